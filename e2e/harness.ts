@@ -1,0 +1,118 @@
+// Starts the real launcher with a stand-in browser opener first on PATH, so the
+// tests learn the lesson address the way a student's browser would receive it.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium, type Browser, type Page } from 'playwright-core';
+
+export const repoRoot = resolve(import.meta.dirname, '..');
+export const launcherBinary = process.env.MOSSBEAM_BIN ?? join(repoRoot, 'build/launcher/mossbeam');
+export const distDir = process.env.MOSSBEAM_DIST_DIR ?? join(repoRoot, 'dist');
+
+export const chromiumFlags = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export interface RunningLesson {
+  url: string;
+  child: ChildProcess;
+  stdout: () => string;
+  stderr: () => string;
+  /** Resolves with the exit code once the launcher has ended. */
+  exited: Promise<number | null>;
+  /** Asks the launcher to end and waits for it; kills it if it does not. */
+  stop: () => Promise<number | null>;
+}
+
+export interface OpenerStandIn {
+  dir: string;
+  record: string;
+  recorded: () => string[];
+  dispose: () => void;
+}
+
+/** A directory holding `xdg-open` (and `open`) scripts that only record their argument. */
+export function makeOpenerStandIn(): OpenerStandIn {
+  const dir = mkdtempSync(join(tmpdir(), 'mossbeam-opener-'));
+  const record = join(dir, 'opened.txt');
+  const script = `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`;
+  for (const name of ['xdg-open', 'open']) {
+    writeFileSync(join(dir, name), script);
+    chmodSync(join(dir, name), 0o755);
+  }
+  return {
+    dir,
+    record,
+    recorded: () => (existsSync(record) ? readFileSync(record, 'utf8').split('\n').filter((l) => l !== '') : []),
+    dispose: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+export async function waitFor<T>(probe: () => T | undefined, timeoutMs: number, what: string): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = probe();
+    if (value !== undefined) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+export async function startLesson(): Promise<RunningLesson> {
+  if (!existsSync(launcherBinary)) {
+    throw new Error(`launcher binary missing at ${launcherBinary}; build it first (make test does)`);
+  }
+  const opener = makeOpenerStandIn();
+  const child = spawn(launcherBinary, [], {
+    env: { ...process.env, PATH: `${opener.dir}:${process.env.PATH ?? ''}` },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let out = '';
+  let err = '';
+  child.stdout?.on('data', (d: Buffer) => (out += d.toString()));
+  child.stderr?.on('data', (d: Buffer) => (err += d.toString()));
+  const exited = new Promise<number | null>((res) => child.on('exit', (code) => res(code)));
+  let ended = false;
+  void exited.then(() => {
+    ended = true;
+    opener.dispose();
+  });
+
+  const url = await waitFor(() => opener.recorded()[0], 5_000, 'the launcher to open the browser');
+
+  const stop = async () => {
+    if (!ended) {
+      try {
+        await fetch(`${url}/shutdown`);
+      } catch {
+        // Already gone or going; the exit below tells.
+      }
+    }
+    const timer = setTimeout(() => child.kill('SIGKILL'), 3_000);
+    const code = await exited;
+    clearTimeout(timer);
+    return code;
+  };
+
+  return { url, child, stdout: () => out, stderr: () => err, exited, stop };
+}
+
+export async function launchChromium(): Promise<Browser> {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumFlags });
+}
+
+/** A fresh page at the lesson address with the given viewport. */
+export async function openLesson(browser: Browser, url: string, viewport = { width: 1280, height: 900 }): Promise<Page> {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  await page.goto(url);
+  return page;
+}

@@ -1,0 +1,43 @@
+// Fails the build unless dist/ holds exactly the four files the launcher embeds,
+// with the page document pointing at the fixed script and stylesheet names.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join, relative } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const dist = fileURLToPath(new URL('../dist', import.meta.url));
+const expected = ['assets/index-Bmlrz2VO.css', 'assets/index-C-RbUFCU.js', 'index.html', 'survey_qr.png'];
+
+function walk(dir) {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    return statSync(path).isDirectory() ? walk(path) : [relative(dist, path).split('\\').join('/')];
+  });
+}
+
+const problems = [];
+const found = walk(dist).sort();
+if (JSON.stringify(found) !== JSON.stringify(expected)) {
+  problems.push(`dist/ must hold exactly ${expected.join(', ')}; it holds ${found.join(', ') || 'nothing'}`);
+}
+
+const html = found.includes('index.html') ? readFileSync(join(dist, 'index.html'), 'utf8') : '';
+const document = new RegExp(
+  [
+    '^<!doctype html>\\s*<html lang="zh-CN">\\s*<head>',
+    '\\s*<meta charset="UTF-8" />',
+    '\\s*<meta name="viewport" content="width=device-width, initial-scale=1\\.0" />',
+    '\\s*<title>Mossbeam · 冒泡排序试用版</title>',
+    '\\s*<script type="module" crossorigin src="\\./assets/index-C-RbUFCU\\.js"></script>',
+    '\\s*<link rel="stylesheet" crossorigin href="\\./assets/index-Bmlrz2VO\\.css">',
+    '\\s*</head>\\s*<body>\\s*<div id="root"></div>\\s*</body>\\s*</html>\\s*$',
+  ].join(''),
+  'i',
+);
+if (!document.test(html)) {
+  problems.push(`dist/index.html does not have the expected structure:\n${html}`);
+}
+
+if (problems.length > 0) {
+  console.error(`check-dist: ${problems.join('\n')}`);
+  process.exit(1);
+}

@@ -1,0 +1,56 @@
+import type { Plugin } from 'vite';
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+import { fileURLToPath } from 'node:url';
+import { readSurveyUrl, renderSurveyImage } from './tools/survey.ts';
+
+// The launcher embeds these exact names and the page document refers to them,
+// so the build must never hash them afresh.
+export const SCRIPT_NAME = 'assets/index-C-RbUFCU.js';
+export const STYLESHEET_NAME = 'assets/index-Bmlrz2VO.css';
+
+const surveyUrl = readSurveyUrl(process.env);
+
+function surveyImage(): Plugin {
+  return {
+    name: 'mossbeam-survey-image',
+    apply: 'build',
+    generateBundle() {
+      this.emitFile({ type: 'asset', fileName: 'survey_qr.png', source: renderSurveyImage(surveyUrl) });
+    },
+  };
+}
+
+export default defineConfig({
+  root: fileURLToPath(new URL('./web', import.meta.url)),
+  base: './',
+  publicDir: false,
+  plugins: [react(), surveyImage()],
+  define: {
+    __SURVEY_URL__: JSON.stringify(surveyUrl),
+  },
+  build: {
+    outDir: fileURLToPath(new URL('./dist', import.meta.url)),
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+    modulePreload: false,
+    reportCompressedSize: false,
+    rolldownOptions: {
+      output: {
+        entryFileNames: SCRIPT_NAME,
+        chunkFileNames: SCRIPT_NAME,
+        assetFileNames: (info) => (info.names.some((n) => n.endsWith('.css')) ? STYLESHEET_NAME : 'assets/[name][extname]'),
+        codeSplitting: false,
+      },
+    },
+  },
+  test: {
+    root: fileURLToPath(new URL('.', import.meta.url)),
+    include: ['web/**/*.test.{ts,tsx}', 'tools/**/*.test.ts'],
+    environment: 'jsdom',
+    globals: true,
+    setupFiles: ['web/test-setup.ts'],
+    css: false,
+  },
+});

@@ -1,0 +1,13 @@
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { LessonApp } from './shell/LessonApp';
+import './styles/lesson.css';
+
+const container = document.getElementById('root');
+if (container) {
+  createRoot(container).render(
+    <StrictMode>
+      <LessonApp />
+    </StrictMode>,
+  );
+}

@@ -1,0 +1,71 @@
+import { SurveyCard } from './SurveyCard';
+
+export interface TrialHomePageProps {
+  onInteractiveDemo: () => void;
+  onCodeDemo: () => void;
+  onUpgradeDemo: () => void;
+}
+
+interface StageEntry {
+  number: string;
+  heading: string;
+  paragraph: string;
+  action: string;
+  open: keyof TrialHomePageProps;
+}
+
+const stages: readonly StageEntry[] = [
+  {
+    number: '01',
+    heading: '第一阶段：看懂冒泡过程',
+    paragraph: '亲手选择相邻数字、判断交换、完成第一轮排查。',
+    action: '开始体验',
+    open: 'onInteractiveDemo',
+  },
+  {
+    number: '02',
+    heading: '第二阶段：代码互动拼装',
+    paragraph: '把判断条件、循环范围和 swap 交换写法逐步拼出来。',
+    action: '开始体验',
+    open: 'onCodeDemo',
+  },
+  {
+    number: '03',
+    heading: '第三阶段：冒泡升级',
+    paragraph: '加入 flag 监视器，理解为什么一轮无交换就可以停止。',
+    action: '开始体验',
+    open: 'onUpgradeDemo',
+  },
+];
+
+export function TrialHomePage(props: TrialHomePageProps) {
+  return (
+    <div className="container demo-module-page trial-module-page" style={{ paddingTop: '40px', paddingBottom: '40px' }}>
+      <div className="demo-module-hero trial-hero">
+        <div className="demo-hero-badge">Mossbeam · 最小体验版</div>
+        <h1>冒泡排序互动闯关</h1>
+        <h2>只保留互动体验，不展示普通讲义和旧版页面。</h2>
+        <p>本版本用于试用调查：学生按顺序完成三个互动阶段，体验“看懂过程 → 拼出代码 → 理解优化”的完整路径。</p>
+      </div>
+
+      <section className="trial-path-card">
+        <div className="interactive-demo-tag">体验路径</div>
+        <h3>建议按顺序体验</h3>
+        <p>第一阶段建立冒泡过程直觉，第二阶段把操作翻译成代码，第三阶段理解 flag 监视器和提前结束。</p>
+      </section>
+
+      <section className="trial-stage-grid">
+        {stages.map((stage) => (
+          <button key={stage.number} type="button" className="trial-stage-card" onClick={props[stage.open]}>
+            <span>{stage.number}</span>
+            <h3>{stage.heading}</h3>
+            <p>{stage.paragraph}</p>
+            <strong>{stage.action}</strong>
+          </button>
+        ))}
+      </section>
+
+      <SurveyCard variant="home" />
+    </div>
+  );
+}
