@@ -4,6 +4,7 @@
 #include <atomic>
 #include <ctime>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -123,7 +124,9 @@ private:
         parser_.emplace();
         parser_->header_limit(headerLimit);
         // Request bodies are read and dropped, so their size costs nothing.
-        parser_->body_limit(boost::none);
+        // (A numeric limit rather than none: Boost 1.74 compares a Content-
+        // Length against an empty limit as if it were exceeded.)
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         http::async_read_header(stream_, buffer_, *parser_,
                                 beast::bind_front_handler(&Session::onHeader, shared_from_this()));
     }
