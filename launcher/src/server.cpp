@@ -270,8 +270,13 @@ void Server::Impl::after(std::chrono::milliseconds delay, std::function<void()> 
         if (closed) return;
         timers.push_back(timer);
     }
-    // Waiting and cancelling both happen on the timer's strand.
-    net::dispatch(timer->get_executor(), [timer, delay, task = std::move(task)]() mutable {
+    // Waiting and cancelling both happen on the timer's strand; a close that
+    // slipped in before the wait was armed must still win.
+    net::dispatch(timer->get_executor(), [this, timer, delay, task = std::move(task)]() mutable {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (closed) return;
+        }
         timer->expires_after(delay);
         timer->async_wait([timer, task = std::move(task)](error_code ec) {
             if (!ec) task();
