@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs the Windows program under Wine, headless, in a throwaway prefix, and
+# checks it the way a teacher's machine would use it: the browser is opened
+# through rundll32 url.dll,FileProtocolHandler (Wine hands that to
+# winebrowser, which runs the host's xdg-open, here a stand-in that records
+# the address), "/" serves the page document, "/shutdown" answers the
+# closing text and the program exits with status 0.
+# Usage: tools/windows-test.sh PROGRAM.exe DIST_DIR
+set -euo pipefail
+
+exe=$(realpath "${1:?usage: $0 PROGRAM.exe DIST_DIR}")
+dist=$(realpath "${2:?usage: $0 PROGRAM.exe DIST_DIR}")
+closing='已关闭体验版，可以关闭浏览器页面。'
+
+work=$(mktemp -d /tmp/mossbeam-wine.XXXXXX)
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64 DISPLAY=
+# No Mono or Gecko: nothing here needs them, and their installers would ask.
+export WINEDLLOVERRIDES='mscoree,mshtml='
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "windows-test: $*" >&2
+  for f in out err; do [ -s "$work/$f" ] && { echo "--- program std$f:" >&2; cat "$work/$f" >&2; }; done
+  exit 1
+}
+
+started=$SECONDS
+timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || fail "could not create the Wine prefix: $(tail -3 "$work/wineboot.log")"
+timeout 60 wineserver -w || true
+echo "windows-test: prefix ready in $((SECONDS - started)) s"
+
+mkdir "$work/opener"
+cat >"$work/opener/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$1" >> '$work/opened.txt'
+SCRIPT
+chmod +x "$work/opener/xdg-open"
+
+ran=$SECONDS
+PATH="$work/opener:$PATH" timeout 60 wine "$exe" >"$work/out" 2>"$work/err" &
+pid=$!
+
+for _ in $(seq 1 300); do
+  [ -s "$work/opened.txt" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before opening the browser"
+  sleep 0.1
+done
+[ -s "$work/opened.txt" ] || fail "the browser was never opened"
+opened=$(head -n1 "$work/opened.txt")
+# Wine's URL handler may add a slash to a bare address; the program passed none.
+[[ $opened =~ ^http://127\.0\.0\.1:[0-9]+/?$ ]] || fail "opened an unexpected address: $opened"
+url=${opened%/}
+
+code=$(curl -sS --max-time 10 -o "$work/page" -w '%{http_code} %{content_type}' "$url/") || fail "GET / failed"
+[ "$code" = '200 text/html; charset=utf-8' ] || fail "GET / answered '$code'"
+cmp -s "$work/page" "$dist/index.html" || fail "GET / did not serve the page document"
+
+code=$(curl -sS --max-time 10 -o "$work/closing" -w '%{http_code}' "$url/shutdown") || fail "GET /shutdown failed"
+[ "$code" = 200 ] || fail "GET /shutdown answered $code"
+[ "$(cat "$work/closing")" = "$closing" ] || fail "GET /shutdown answered '$(cat "$work/closing")'"
+
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program exited with status $status"
+[ ! -s "$work/out" ] || fail "the program wrote to standard output"
+[ "$(wc -l <"$work/opened.txt")" -eq 1 ] || fail "the browser was opened more than once"
+echo "windows-test: $opened served / and /shutdown, exit status 0 ($((SECONDS - ran)) s run, $((SECONDS - started)) s in all)"
