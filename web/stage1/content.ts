@@ -24,7 +24,8 @@ export interface BubbleInteractivePhase {
   duplicateDetail?: string | null;
 }
 
-export type BubbleInteractiveKind = 'pick-max' | 'pick-sequence' | 'fill-two-slots' | 'double-fill-two-slots' | 'pick-boundary';
+export const LEVEL_KINDS = ['pick-max', 'pick-sequence', 'fill-two-slots', 'double-fill-two-slots', 'pick-boundary'] as const;
+export type BubbleInteractiveKind = (typeof LEVEL_KINDS)[number];
 
 /**
  * One level. Field values come from the built-in table or an override and

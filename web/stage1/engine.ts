@@ -5,7 +5,7 @@
  */
 import type { CueName } from '../shell/audio';
 import type { LessonSettingKey, LessonSettings } from '../shell/SettingsPopover';
-import { applyPhase, isFillKind, readLevel, type BubbleInteractiveConfig, type ContentNumber, type Level } from './content';
+import { applyPhase, isFillKind, LEVEL_KINDS, readLevel, type BubbleInteractiveConfig, type ContentNumber, type Level } from './content';
 
 export type PickStatus = 'idle' | 'correct' | 'wrong';
 export type SequenceStatus = PickStatus | 'wrong-order' | 'duplicate';
@@ -147,9 +147,8 @@ export interface LevelFeedback {
 export function levelFeedback(state: StageState): LevelFeedback | null {
   const level = phaseLevel(state);
   const status = levelStatus(state);
-  if (status === 'idle' || !['pick-max', 'pick-sequence', 'fill-two-slots', 'double-fill-two-slots', 'pick-boundary'].includes(level.kind)) {
-    return null;
-  }
+  // A level of an unknown kind is played, but never told right or wrong.
+  if (status === 'idle' || !(LEVEL_KINDS as readonly string[]).includes(level.kind)) return null;
   if (status === 'correct') return { state: 'correct', shortText: '正确', button: '查看线索', detail: level.correctDetail };
   const detail = status === 'wrong-order' ? level.wrongOrderDetail : status === 'duplicate' ? level.duplicateDetail : level.wrongDetail;
   return { state: 'wrong', shortText: '错误', button: '查看提示', detail };

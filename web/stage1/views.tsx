@@ -3,7 +3,7 @@
  */
 import { Fragment } from 'react';
 import type { ContentNumber, Level } from './content';
-import type { LevelFeedback, LevelStatus, StageState } from './engine';
+import { isWrongStatus, type LevelFeedback, type LevelStatus, type StageState } from './engine';
 
 export interface StageHandlers {
   pickMaxNumber: (value: ContentNumber) => void;
@@ -125,8 +125,6 @@ export function PickMaxBody({ state, level, status, solved, on }: LevelBodyProps
   );
 }
 
-const wrongish = (status: LevelStatus) => status === 'wrong' || status === 'wrong-order' || status === 'duplicate';
-
 export function PickSequenceBody({ state, level, status, solved, on }: LevelBodyProps) {
   const selection = state.sequenceSelection;
   return (
@@ -144,7 +142,7 @@ export function PickSequenceBody({ state, level, status, solved, on }: LevelBody
                 pointer={pointer}
                 className={cls(
                   selected && 'is-selected',
-                  selected && wrongish(status) && 'is-wrong',
+                  selected && isWrongStatus(status) && 'is-wrong',
                   selected && solved && 'is-correct',
                   pointer && 'is-pointer-target',
                 )}
