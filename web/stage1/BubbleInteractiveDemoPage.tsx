@@ -1,24 +1,162 @@
+import { Fragment, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from 'react';
+import { AudioSettings, playCue, useBackgroundTone } from '../shell/audio';
+import { SettingsPopover } from '../shell/SettingsPopover';
+import { loadBubbleInteractiveConfig, type ContentNumber } from './content';
+import {
+  ADVANCE_DELAY_MS,
+  boardOf,
+  canGoPrevious,
+  canReset,
+  clickOutcome,
+  cueSchedule,
+  initialState,
+  isSolved,
+  levelFeedback,
+  levelStatus,
+  nextButtonLabel,
+  nextMove,
+  phaseLevel,
+  reduce,
+  type Board,
+  type StageAction,
+  type StageState,
+} from './engine';
+import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, StatusLine, type LevelBodyProps, type StageHandlers } from './views';
+
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
   onNext: () => void;
 }
 
-export function BubbleInteractiveDemoPage({ onBack }: BubbleInteractiveDemoPageProps) {
+const bodies: Record<Board, ComponentType<LevelBodyProps>> = {
+  'pick-max': PickMaxBody,
+  'pick-sequence': PickSequenceBody,
+  fill: FillBody,
+  'pick-boundary': BoundaryBody,
+};
+
+const initialSettings = {
+  soundEffectsEnabled: AudioSettings.soundEffectsEnabled,
+  backgroundMusicEnabled: AudioSettings.backgroundMusicEnabled,
+  autoNextEnabled: AudioSettings.autoNextEnabled,
+};
+
+/** Stage 1: the first pass of bubble sort played over seven levels. */
+export function BubbleInteractiveDemoPage({ onBack, onNext }: BubbleInteractiveDemoPageProps) {
+  const [state, setState] = useState<StageState>(() => initialState(loadBubbleInteractiveConfig(), initialSettings));
+  // Handlers and the advance timer read the latest state, not the one of the render that made them.
+  const stateRef = useRef(state);
+  const onNextRef = useRef(onNext);
+  onNextRef.current = onNext;
+
+  const dispatch = (action: StageAction) => {
+    const before = stateRef.current;
+    const after = reduce(before, action);
+    if (after === before) return;
+    stateRef.current = after;
+    setState(after);
+    const outcome = clickOutcome(before, action, after);
+    if (outcome === null) return;
+    // Cues follow the switch as it stood at the click, and are never called off.
+    const soundOn = before.settings.soundEffectsEnabled;
+    for (const { cue, delayMs } of cueSchedule(outcome)) {
+      if (delayMs === 0) playCue(soundOn, cue);
+      else setTimeout(() => playCue(soundOn, cue), delayMs);
+    }
+  };
+
+  const goNext = () => {
+    if (nextMove(stateRef.current) === 'finish') onNextRef.current();
+    else dispatch({ type: 'goNext' });
+  };
+  const goNextRef = useRef(goNext);
+  goNextRef.current = goNext;
+
+  useBackgroundTone(state.settings.backgroundMusicEnabled);
+
+  // The advance lives exactly as long as its pending flag on this level and phase:
+  // moving on by hand, going back or leaving the page all call it off.
+  useEffect(() => {
+    if (!state.autoAdvancePending) return undefined;
+    const timer = setTimeout(() => goNextRef.current(), ADVANCE_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [state.autoAdvancePending, state.levelIndex, state.phaseIndex]);
+
+  const on: StageHandlers = {
+    pickMaxNumber: (value: ContentNumber) => dispatch({ type: 'pickMaxNumber', value }),
+    pickSequenceNumber: (value: ContentNumber) => dispatch({ type: 'pickSequenceNumber', value }),
+    withdrawSequenceNumber: (slot: number) => dispatch({ type: 'withdrawSequenceNumber', slot }),
+    placeCandidate: (value: ContentNumber) => dispatch({ type: 'placeCandidate', value }),
+    withdrawSlotNumber: (slot: number) => dispatch({ type: 'withdrawSlotNumber', slot }),
+    pickBoundary: (index: number) => dispatch({ type: 'pickBoundary', index }),
+    hover: (index: number | null) => dispatch({ type: 'hover', index }),
+    toggleDetail: () => dispatch({ type: 'toggleDetail' }),
+    resetAnswer: () => dispatch({ type: 'resetAnswer' }),
+    goPrevious: () => dispatch({ type: 'goPrevious' }),
+    goNext,
+  };
+
+  const level = useMemo(() => phaseLevel(state), [state]);
+  const status = levelStatus(state);
+  const solved = isSolved(state);
+  const feedback = levelFeedback(state);
+  const Body = bodies[boardOf(level.kind)];
+
+  // A keyboard user whose focused control vanished (solved and disabled, or the
+  // level changed) is put back on the card rather than at the top of the page.
+  const cardRef = useRef<HTMLElement>(null);
+  const keyboardActivation = useRef(false);
+  useLayoutEffect(() => {
+    if (!keyboardActivation.current) return;
+    keyboardActivation.current = false;
+    const active = document.activeElement;
+    if (active && active !== document.body && cardRef.current?.contains(active)) return;
+    const card = cardRef.current;
+    const target = card?.querySelector<HTMLButtonElement>('[data-next-button]') ?? card?.querySelector<HTMLButtonElement>('button:not(:disabled)');
+    target?.focus();
+  });
+
   return (
     <div className="interactive-page">
       <div className="interactive-bg-layer" aria-hidden="true" />
       <div className="interactive-shell">
         <header className="interactive-header">
           <div>
-            <p className="interactive-kicker">冒泡排序 · 互动体验版</p>
-            <h1>第一阶段：看懂冒泡过程</h1>
+            <p className="interactive-kicker">
+              冒泡排序 · 互动体验版 · 第 {state.levelIndex + 1} / {state.content.steps.length} 关
+            </p>
+            <h1>{level.title}</h1>
           </div>
           <div className="interactive-header-actions">
+            <SettingsPopover
+              open={state.settingsOpen}
+              onToggleOpen={() => dispatch({ type: 'toggleSettingsOpen' })}
+              settings={state.settings}
+              onToggleSetting={(key) => dispatch({ type: 'toggleSetting', key })}
+            />
             <button type="button" className="interactive-mini-button" onClick={onBack}>
               返回冒泡模块
             </button>
           </div>
         </header>
+        <main
+          ref={cardRef}
+          className="interactive-stage-card demo-stage-card"
+          // Enter or Space on a button reports a click without a pointer count.
+          onClickCapture={(event) => (keyboardActivation.current = event.detail === 0)}
+        >
+          <div className="interactive-stage-mission">
+            <span>本阶段任务</span>
+            <strong>{typeof state.content.missionText === 'string' ? state.content.missionText : ''}</strong>
+          </div>
+          {/* Keyed by level and phase, so every entry starts with fresh elements and animations. */}
+          <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>
+            <BriefPanel level={level} />
+            <Body state={state} level={level} status={status} solved={solved} on={on} />
+            {feedback && <StatusLine feedback={feedback} detailOpen={state.detailOpen} onToggle={on.toggleDetail} />}
+            <ActionRow canGoPrevious={canGoPrevious(state)} canReset={canReset(state)} nextLabel={solved ? nextButtonLabel(state) : null} on={on} />
+          </Fragment>
+        </main>
       </div>
     </div>
   );

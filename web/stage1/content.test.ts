@@ -1,0 +1,231 @@
+import {
+  applyPhase,
+  BUBBLE_INTERACTIVE_CONFIG_KEY,
+  builtInBubbleInteractiveConfig as builtIn,
+  loadBubbleInteractiveConfig,
+  mergeBubbleInteractiveConfig,
+  mergeBubbleInteractiveStep,
+  readLevel,
+  type BubbleInteractiveStep,
+} from './content';
+
+const level = (n: number) => builtIn.steps[n];
+
+describe('built-in content', () => {
+  it('has seven levels of the five kinds in play order', () => {
+    expect(builtIn.steps.map((s) => [s.id, s.kind])).toEqual([
+      ['interactive-1', 'pick-max'],
+      ['interactive-2', 'pick-sequence'],
+      ['interactive-3', 'fill-two-slots'],
+      ['interactive-4', 'pick-sequence'],
+      ['interactive-5', 'fill-two-slots'],
+      ['interactive-6', 'double-fill-two-slots'],
+      ['interactive-7', 'pick-boundary'],
+    ]);
+    expect(level(5).phases).toHaveLength(2);
+  });
+
+  it('cannot be changed by accident through a merged record', () => {
+    const merged = mergeBubbleInteractiveConfig({});
+    expect(() => (merged.steps[0].arrayState as number[]).push(9)).toThrow();
+    expect(Object.isFrozen(builtIn.steps[5].phases![1])).toBe(true);
+  });
+});
+
+describe('loadBubbleInteractiveConfig: what is stored decides', () => {
+  it.each<[string, string | null]>([
+    ['the key absent', null],
+    ['the empty text', ''],
+    ['text that is not JSON', '{"steps": ['],
+    ['JSON null', 'null'],
+    ['a JSON number', '42'],
+    ['a JSON boolean', 'true'],
+    ['a JSON text', '"missionText"'],
+    ['a JSON list', '[{"title": "X"}]'],
+  ])('%s gives the built-in content', (_, stored) => {
+    if (stored !== null) localStorage.setItem(BUBBLE_INTERACTIVE_CONFIG_KEY, stored);
+    expect(loadBubbleInteractiveConfig()).toEqual(builtIn);
+  });
+
+  it('gives the built-in content when reading the storage fails', () => {
+    const spy = vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
+      throw new DOMException('denied', 'SecurityError');
+    });
+    try {
+      expect(loadBubbleInteractiveConfig()).toBe(builtIn);
+    } finally {
+      spy.mockRestore();
+    }
+  });
+
+  it('lays a stored override over the built-in content and never writes', () => {
+    localStorage.setItem(BUBBLE_INTERACTIVE_CONFIG_KEY, JSON.stringify({ missionText: 'M', steps: [{ title: 'T' }] }));
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    const config = loadBubbleInteractiveConfig();
+    expect(config.missionText).toBe('M');
+    expect(config.steps[0].title).toBe('T');
+    expect(setItem).not.toHaveBeenCalled();
+    setItem.mockRestore();
+  });
+});
+
+describe('mergeBubbleInteractiveConfig', () => {
+  it('with only a missionText changes the mission line and nothing else', () => {
+    const merged = mergeBubbleInteractiveConfig({ missionText: '新任务' });
+    expect(merged).toEqual({ ...builtIn, missionText: '新任务' });
+  });
+
+  it('with an object without steps keeps the built-in levels', () => {
+    expect(mergeBubbleInteractiveConfig({ other: 1 }).steps).toEqual(builtIn.steps);
+  });
+
+  it('with one steps entry changes only that level, only in its own fields', () => {
+    const merged = mergeBubbleInteractiveConfig({ steps: [{ title: '新标题' }] });
+    expect(merged.steps[0]).toEqual({ ...level(0), title: '新标题' });
+    expect(merged.steps.slice(1)).toEqual(builtIn.steps.slice(1));
+  });
+
+  it.each([
+    ['missing (a hole)', [, { title: 'second' }]],
+    ['null', [null, { title: 'second' }]],
+    ['false', [false, { title: 'second' }]],
+    ['0', [0, { title: 'second' }]],
+    ['the empty text', ['', { title: 'second' }]],
+  ])('leaves a level as built in when its entry is %s', (_, steps) => {
+    const merged = mergeBubbleInteractiveConfig({ steps });
+    expect(merged.steps[0]).toBe(level(0));
+    expect(merged.steps[1].title).toBe('second');
+  });
+
+  it('always yields the built-in seven levels', () => {
+    const steps = Array.from({ length: 9 }, (_, i) => ({ title: `L${i}` }));
+    const merged = mergeBubbleInteractiveConfig({ steps });
+    expect(merged.steps).toHaveLength(7);
+    expect(merged.steps.map((s) => s.title)).toEqual(['L0', 'L1', 'L2', 'L3', 'L4', 'L5', 'L6']);
+  });
+
+  it('treats a steps field that is not a list as missing', () => {
+    expect(mergeBubbleInteractiveConfig({ steps: { 0: { title: 'x' } }, missionText: 'M' }).steps).toEqual(builtIn.steps);
+  });
+});
+
+describe('mergeBubbleInteractiveStep', () => {
+  it('replaces a list whole: correctSlots 5, 2 on level 3 becomes the only answer', () => {
+    const merged = mergeBubbleInteractiveConfig({ steps: [null, null, { correctSlots: [5, 2] }] });
+    expect(merged.steps[2].correctSlots).toEqual([5, 2]);
+  });
+
+  it('replaces a shorter list whole rather than element by element', () => {
+    expect(mergeBubbleInteractiveStep(level(0), { arrayState: [9] }).arrayState).toEqual([9]);
+  });
+
+  it('lets null stand for an absent field, so the default applies', () => {
+    const merged = mergeBubbleInteractiveStep(level(3), { sequenceLabel: null, pointerIndex: null });
+    expect(merged.sequenceLabel).toBeNull();
+    expect(readLevel(merged).sequenceLabel).toBe('排查顺序');
+    expect(readLevel(merged).pointerIndex).toBeUndefined();
+  });
+
+  it('adds fields the level lacks and may change its kind', () => {
+    const merged = mergeBubbleInteractiveStep(level(0), { kind: 'pick-boundary', boundaryTargetIndex: 2 });
+    expect(merged).toMatchObject({ kind: 'pick-boundary', boundaryTargetIndex: 2, targetValue: 8 });
+  });
+
+  it('merges phases by position and keeps the built-in phase count', () => {
+    const merged = mergeBubbleInteractiveStep(level(5), {
+      phases: [{ candidates: [1, 8] }, null, { briefStrong: 'third' }],
+    });
+    expect(merged.phases).toHaveLength(2);
+    expect(merged.phases![0]).toEqual({ ...level(5).phases![0], candidates: [1, 8] });
+    expect(merged.phases![1]).toBe(level(5).phases![1]);
+  });
+
+  it.each([
+    ['null', null],
+    ['a text', 'phases'],
+    ['an empty list', []],
+  ])('keeps the built-in phases when the override phases are %s', (_, phases) => {
+    expect(mergeBubbleInteractiveStep(level(5), { phases }).phases).toEqual(level(5).phases);
+  });
+
+  it('takes override phases as they stand where the level has none', () => {
+    const phases = [{ candidates: [1, 2] }, null, { candidates: [3, 4] }];
+    expect(mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases }).phases).toBe(phases);
+  });
+});
+
+describe('applyPhase', () => {
+  const twoPhase = level(5);
+  const phase0 = twoPhase.phases![0]!;
+
+  it.each<[string, BubbleInteractiveStep, unknown]>([
+    ['a level of another kind', level(2), phase0],
+    ['a missing phase', twoPhase, undefined],
+    ['a null phase', twoPhase, null],
+  ])('returns the level unchanged for %s', (_, step, phase) => {
+    expect(applyPhase(step, phase)).toBe(step);
+  });
+
+  it('takes exactly the eleven phase fields and keeps the level own fields', () => {
+    const withLabels = { ...twoPhase, slotLabel: 'S', briefStrong: 'level strong' };
+    const result = applyPhase(withLabels, phase0);
+    expect(result).toEqual({ ...withLabels, ...phase0 });
+    expect(result).toMatchObject({ id: 'interactive-6', title: '第 6 关：8 继续向右', badge: '🚶 最大值右移', slotLabel: 'S' });
+    expect(result.phases).toBe(twoPhase.phases);
+  });
+
+  it('leaves a field the phase lacks absent instead of falling back to the level value', () => {
+    const step = { ...twoPhase, briefStrong: 'level strong', duplicateDetail: 'level dup', candidates: [7, 9] };
+    const result = applyPhase(step, { briefLines: ['only lines'] });
+    expect(result.briefLines).toEqual(['only lines']);
+    for (const field of ['briefStrong', 'duplicateDetail', 'candidates', 'arrayState'] as const) {
+      expect(Object.hasOwn(result, field)).toBe(false);
+    }
+    const read = readLevel(result);
+    expect([read.briefStrong, read.candidates, read.activeIndexes, read.duplicateDetail]).toEqual(['', [], [0, 1], '每个数字只能放一次。']);
+  });
+});
+
+describe('readLevel', () => {
+  it('applies the defaults of absent fields', () => {
+    const read = readLevel({ kind: 'pick-sequence' });
+    expect(read).toMatchObject({
+      id: '',
+      title: '',
+      briefLines: [],
+      arrayState: [],
+      targetValue: undefined,
+      correctSequence: [],
+      sequenceLabel: '排查顺序',
+      activeIndexes: [0, 1],
+      sourceLabel: '完整数组',
+      slotLabel: '放回位置',
+      candidateLabel: '待放数字',
+      lockedNumbers: undefined,
+      boundaryLabel: '点击下一轮排查终点',
+      boundaryHintText: '鼠标指向数字会出现小手。点击你认为的终点后，系统会划出锁定区。',
+      wrongOrderDetail: '顺序不对，再观察排查方向。',
+      duplicateDetail: '一次排查需要选择两个不同的数字。',
+      phaseCount: 0,
+    });
+    expect(readLevel({ kind: 'fill-two-slots' }).duplicateDetail).toBe('每个数字只能放一次。');
+  });
+
+  it.each<[string, BubbleInteractiveStep, Partial<ReturnType<typeof readLevel>>]>([
+    ['briefLines as one text', { briefLines: 'one line' as never }, { briefLines: ['one line'] }],
+    ['briefLines as an object', { briefLines: { a: 1 } as never }, { briefLines: [] }],
+    ['a title that is an object', { title: { zh: 'x' } as never }, { title: '' }],
+    ['a number list holding objects', { arrayState: [5, { v: 2 }, null, '8'] as never }, { arrayState: [5, '8'] }],
+    ['a number list that is a text', { candidates: '5, 2' as never }, { candidates: [] }],
+    ['an index given as a text', { pointerIndex: '1' as never, boundaryTargetIndex: 1.5 }, { pointerIndex: undefined, boundaryTargetIndex: undefined }],
+    ['activeIndexes that is not a list', { activeIndexes: 3 as never }, { activeIndexes: [0, 1] }],
+    ['a targetValue that is an object', { targetValue: [8] as never }, { targetValue: undefined }],
+    ['lockedNumbers that is not a list', { lockedNumbers: 8 as never }, { lockedNumbers: undefined }],
+  ])('reads %s without failing', (_, step, expected) => {
+    expect(readLevel(step)).toMatchObject(expected);
+  });
+
+  it('keeps a number written as text, so it never equals the number', () => {
+    expect(readLevel({ targetValue: '8' }).targetValue).toBe('8');
+  });
+});

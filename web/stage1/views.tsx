@@ -1,0 +1,326 @@
+/**
+ * Stage-1 views: functions of the page state and its callbacks, nothing else.
+ */
+import { Fragment } from 'react';
+import type { ContentNumber, Level } from './content';
+import { isWrongStatus, type LevelFeedback, type LevelStatus, type StageState } from './engine';
+
+export interface StageHandlers {
+  pickMaxNumber: (value: ContentNumber) => void;
+  pickSequenceNumber: (value: ContentNumber) => void;
+  withdrawSequenceNumber: (slot: number) => void;
+  placeCandidate: (value: ContentNumber) => void;
+  withdrawSlotNumber: (slot: number) => void;
+  pickBoundary: (index: number) => void;
+  hover: (index: number | null) => void;
+  toggleDetail: () => void;
+  resetAnswer: () => void;
+  goPrevious: () => void;
+  goNext: () => void;
+}
+
+export interface LevelBodyProps {
+  state: StageState;
+  level: Level;
+  status: LevelStatus;
+  solved: boolean;
+  on: StageHandlers;
+}
+
+const cls = (...names: Array<string | false | null | undefined>) => names.filter(Boolean).join(' ');
+
+const show = (value: ContentNumber) => String(value);
+
+export function BriefPanel({ level }: { level: Level }) {
+  return (
+    <div className="interactive-brief">
+      <div className="detective-badge">{level.badge}</div>
+      {level.briefLines.map((line, i) => (
+        <p key={i}>{line}</p>
+      ))}
+      <strong>{level.briefStrong}</strong>
+    </div>
+  );
+}
+
+interface NumberBubbleProps {
+  value: ContentNumber;
+  className?: string;
+  disabled: boolean;
+  onClick: () => void;
+  pointer?: boolean;
+}
+
+export function NumberBubble({ value, className, disabled, onClick, pointer }: NumberBubbleProps) {
+  return (
+    <button type="button" className={cls('number-bubble', className)} aria-label={`数字 ${show(value)}`} disabled={disabled} onClick={onClick}>
+      {pointer && (
+        <span className="pointer-hand" aria-hidden="true">
+          👇
+        </span>
+      )}
+      <span className="number-bubble-value">{show(value)}</span>
+    </button>
+  );
+}
+
+interface EditableSlotProps {
+  className: string;
+  value: ContentNumber | undefined;
+  emptyTitle: string;
+  disabled: boolean;
+  onClick: () => void;
+}
+
+function EditableSlot({ className, value, emptyTitle, disabled, onClick }: EditableSlotProps) {
+  const filled = value !== undefined;
+  return (
+    <button
+      type="button"
+      className={cls(className, 'editable-slot', filled && 'is-filled')}
+      title={filled ? '点击撤回这个数字' : emptyTitle}
+      disabled={disabled || !filled}
+      onClick={onClick}
+    >
+      {filled ? show(value) : ''}
+    </button>
+  );
+}
+
+export function PickMaxBody({ state, level, status, solved, on }: LevelBodyProps) {
+  // Positions are kept as keys so the remaining bubbles close up without being recreated.
+  const entries = level.arrayState.map((value, position) => ({ value, position }));
+  const shown = solved ? entries.filter(({ value }) => value !== level.targetValue) : entries;
+  return (
+    <section className="interactive-playground" aria-label="冒泡排序互动现场">
+      <div className={cls('number-row', solved && 'is-reflowed')} role="group" aria-label="数组数字">
+        <span className="number-row-label">{solved ? '剩余排查区' : '数字现场'}</span>
+        {shown.map(({ value, position }) => (
+          <NumberBubble
+            key={position}
+            value={value}
+            className={cls(status === 'wrong' && value === state.pickedValue && 'is-wrong')}
+            disabled={solved}
+            onClick={() => on.pickMaxNumber(value)}
+          />
+        ))}
+      </div>
+      <div className={cls('lock-zone', solved && 'is-active')}>
+        <div className="lock-zone-label">最右边锁定区</div>
+        <div className="lock-cage" role="group" aria-label="锁定区">
+          {solved ? (
+            <div className="locked-number">
+              <strong>{level.targetValue === undefined ? '' : show(level.targetValue)}</strong>
+              <small>已锁定</small>
+            </div>
+          ) : (
+            <div className="empty-cage">
+              <span>🔒</span>
+              <small>等待线索</small>
+            </div>
+          )}
+        </div>
+      </div>
+    </section>
+  );
+}
+
+export function PickSequenceBody({ state, level, status, solved, on }: LevelBodyProps) {
+  const selection = state.sequenceSelection;
+  return (
+    <section className="sequence-panel" aria-label="比较对象选择">
+      <div className="sequence-number-area">
+        <div className="number-row sequence-number-row pointer-number-row" role="group" aria-label="数组数字">
+          <span className="number-row-label">当前数组</span>
+          {level.arrayState.map((value, position) => {
+            const selected = selection.includes(value);
+            const pointer = position === level.pointerIndex;
+            return (
+              <NumberBubble
+                key={position}
+                value={value}
+                pointer={pointer}
+                className={cls(
+                  selected && 'is-selected',
+                  selected && isWrongStatus(status) && 'is-wrong',
+                  selected && solved && 'is-correct',
+                  pointer && 'is-pointer-target',
+                )}
+                disabled={solved}
+                onClick={() => on.pickSequenceNumber(value)}
+              />
+            );
+          })}
+        </div>
+      </div>
+      <div className={cls('sequence-box', solved && 'is-active')} role="group" aria-label="选择框">
+        <div className="sequence-box-title">{level.sequenceLabel}</div>
+        <div className="sequence-slots">
+          <EditableSlot className="sequence-slot" value={selection[0]} emptyTitle="等待选择" disabled={solved} onClick={() => on.withdrawSequenceNumber(0)} />
+          <span className="sequence-arrow" aria-hidden="true">
+            →
+          </span>
+          <EditableSlot className="sequence-slot" value={selection[1]} emptyTitle="等待选择" disabled={solved} onClick={() => on.withdrawSequenceNumber(1)} />
+        </div>
+      </div>
+    </section>
+  );
+}
+
+function FixedNumbers({ values, activeIndexes }: { values: ContentNumber[]; activeIndexes?: number[] }) {
+  return values.map((value, i) => (
+    <span key={i} className={cls('swap-fixed-number', activeIndexes?.includes(i) && 'is-active-source')}>
+      {show(value)}
+    </span>
+  ));
+}
+
+export function FillBody({ state, level, status, solved, on }: LevelBodyProps) {
+  const selection = state.slotSelection;
+  const slotClass = cls('swap-slot', status === 'wrong' && 'is-wrong', solved && 'is-correct');
+  const phaseCount = level.phaseCount || 2;
+  return (
+    <>
+      {level.kind === 'double-fill-two-slots' && (
+        <div className="mini-progress-pill">
+          第 {state.phaseIndex + 1} / {phaseCount} 步
+        </div>
+      )}
+      <section className="swap-original-scene" aria-label="完整数组现场">
+        <span className="number-row-label">{level.sourceLabel}</span>
+        <div className="swap-original-row">
+          <FixedNumbers values={level.arrayState} activeIndexes={level.activeIndexes} />
+        </div>
+      </section>
+      <section className="swap-panel demo-swap-panel" aria-label="放回位置互动">
+        <div className="swap-board">
+          <span className="number-row-label">{level.slotLabel}</span>
+          <div className="swap-result-row">
+            <FixedNumbers values={level.leadingNumbers} />
+            {[0, 1].map((slot) => (
+              <EditableSlot
+                key={`slot-${slot}`}
+                className={slotClass}
+                value={selection[slot]}
+                emptyTitle="等待放入"
+                disabled={solved}
+                onClick={() => on.withdrawSlotNumber(slot)}
+              />
+            ))}
+            <FixedNumbers values={level.remainingNumbers} />
+          </div>
+        </div>
+        <div className="swap-candidates demo-candidates">
+          <span className="number-row-label">{level.candidateLabel}</span>
+          <div className="swap-candidate-row">
+            {level.candidates.map((value, i) => {
+              const placed = selection.includes(value);
+              return (
+                <NumberBubble
+                  key={i}
+                  value={value}
+                  className={cls(
+                    placed && 'is-selected',
+                    placed && (status === 'wrong' || status === 'duplicate') && 'is-wrong',
+                    placed && solved && 'is-correct',
+                  )}
+                  disabled={solved}
+                  onClick={() => on.placeCandidate(value)}
+                />
+              );
+            })}
+          </div>
+        </div>
+      </section>
+    </>
+  );
+}
+
+export function BoundaryBody({ state, level, status, solved, on }: LevelBodyProps) {
+  return (
+    <section className="boundary-panel" aria-label="选择下一轮终点">
+      <span className="number-row-label">{level.boundaryLabel}</span>
+      <div className="boundary-number-row">
+        {level.arrayState.map((value, position) => {
+          const hovered = state.hoverIndex === position;
+          const selected = state.boundaryIndex === position;
+          const locked = level.lockedNumbers?.includes(value) ?? false;
+          return (
+            <Fragment key={position}>
+              <button
+                type="button"
+                className={cls(
+                  'boundary-number',
+                  hovered && 'is-hover',
+                  selected && 'is-selected',
+                  selected && status === 'wrong' && 'is-wrong',
+                  selected && solved && 'is-correct',
+                  locked && 'is-locked',
+                )}
+                aria-label={locked ? `数字 ${show(value)} 锁定` : `数字 ${show(value)}`}
+                disabled={solved}
+                onClick={() => on.pickBoundary(position)}
+                onMouseEnter={() => on.hover(position)}
+                onMouseLeave={() => on.hover(null)}
+                // The hand follows keyboard focus as it follows the mouse.
+                onFocus={() => on.hover(position)}
+                onBlur={() => on.hover(null)}
+              >
+                {(hovered || selected) && (
+                  <span className="pointer-hand boundary-pointer" aria-hidden="true">
+                    👇
+                  </span>
+                )}
+                {show(value)}
+                {locked && <small>锁定</small>}
+              </button>
+              {solved && position === level.splitAfterIndex && <span className="boundary-divider" aria-hidden="true" />}
+            </Fragment>
+          );
+        })}
+      </div>
+      <div className="boundary-hint-box">{level.boundaryHintText}</div>
+    </section>
+  );
+}
+
+export function StatusLine({ feedback, detailOpen, onToggle }: { feedback: LevelFeedback; detailOpen: boolean; onToggle: () => void }) {
+  return (
+    <section className={`interactive-status-line ${feedback.state}`} aria-live="polite">
+      <div className="interactive-status-main">
+        <span className="interactive-status-text">{feedback.shortText}</span>
+        <button type="button" className="clue-toggle-button inline" aria-expanded={detailOpen} onClick={onToggle}>
+          {detailOpen ? '收起' : feedback.button}
+        </button>
+      </div>
+      {detailOpen && <div className="clue-detail inline-detail">{feedback.detail}</div>}
+    </section>
+  );
+}
+
+export interface ActionRowProps {
+  canGoPrevious: boolean;
+  canReset: boolean;
+  nextLabel: string | null;
+  on: Pick<StageHandlers, 'goPrevious' | 'resetAnswer' | 'goNext'>;
+}
+
+export function ActionRow({ canGoPrevious, canReset, nextLabel, on }: ActionRowProps) {
+  return (
+    <div className="interactive-actions demo-actions">
+      <button type="button" className="secondary-action demo-nav-button" disabled={!canGoPrevious} onClick={on.goPrevious}>
+        上一关
+      </button>
+      {canReset && (
+        <button type="button" className="demo-nav-button" onClick={on.resetAnswer}>
+          重新操作
+        </button>
+      )}
+      {nextLabel !== null && (
+        <button type="button" className="demo-nav-button primary" data-next-button="" onClick={on.goNext}>
+          {nextLabel}
+        </button>
+      )}
+    </div>
+  );
+}
