@@ -1,0 +1,57 @@
+// The lesson launcher: serves the built lesson from memory on 127.0.0.1,
+// opens the default browser on it, and ends when "/shutdown" is requested.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "embedded_files.hpp"
+#include "platform.hpp"
+#include "server.hpp"
+
+namespace {
+
+// One dated line on stderr, then the failure status. Standard output stays
+// unused in every case.
+int fatal(const std::string& text) {
+    std::fprintf(stderr, "%s %s\n", mossbeam::platform::localTimestamp(std::time(nullptr)).c_str(), text.c_str());
+    std::fflush(stderr);
+    return 1;
+}
+
+}  // namespace
+
+int main() {
+    try {
+        auto root = mossbeam::embeddedFiles().sub("dist");
+        if (!root) return fatal("open dist: file does not exist");
+
+        mossbeam::Server server(*root);
+        if (auto error = server.listen(); !error.empty()) return fatal(error);
+
+        const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
+        // The listener already queues connections, so a browser that is
+        // quick to connect simply waits for serving to begin.
+        server.after(std::chrono::milliseconds(350), [url] {
+            // Without a way to open a browser the address would be shown
+            // nowhere; print it so the student can still type it in.
+            if (!mossbeam::platform::openBrowser(url)) {
+                std::fprintf(stderr, "%s\n", url.c_str());
+                std::fflush(stderr);
+            }
+        });
+
+        // Each connection runs on its own strand, so extra threads only add
+        // cores; past four there is nothing left to gain for four small files.
+        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        auto result = server.serve(threads);
+        if (!result.closed) return fatal(result.error);
+        return 0;
+    } catch (const std::exception& e) {
+        return fatal(e.what());
+    }
+}

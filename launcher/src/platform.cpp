@@ -1,0 +1,165 @@
+#include "platform.hpp"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+extern char** environ;
+#endif
+
+namespace mossbeam::platform {
+
+namespace {
+
+bool toLocal(std::time_t t, std::tm& out) {
+#ifdef _WIN32
+    return localtime_s(&out, &t) == 0;
+#else
+    return localtime_r(&t, &out) != nullptr;
+#endif
+}
+
+bool toUtc(std::time_t t, std::tm& out) {
+#ifdef _WIN32
+    return gmtime_s(&out, &t) == 0;
+#else
+    return gmtime_r(&t, &out) != nullptr;
+#endif
+}
+
+}  // namespace
+
+std::string localTimestamp(std::time_t when) {
+    std::tm tm{};
+    if (!toLocal(when, tm)) return "0000/00/00 00:00:00";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+std::string httpDate(std::time_t when) {
+    // Fixed English names: strftime would follow the C locale setting.
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm tm{};
+    if (!toUtc(when, tm)) return "Thu, 01 Jan 1970 00:00:00 GMT";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday % 7], tm.tm_mday,
+                  months[tm.tm_mon % 12], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+#ifdef _WIN32
+
+namespace {
+
+bool isFile(const std::wstring& path) {
+    DWORD attrs = GetFileAttributesW(path.c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isAbsolute(const std::wstring& dir) {
+    return (dir.size() >= 3 && dir[1] == L':' && (dir[2] == L'\\' || dir[2] == L'/')) ||
+           (dir.size() >= 2 && dir[0] == L'\\' && dir[1] == L'\\');
+}
+
+// Finds rundll32 on the search path. Relative PATH entries and the current
+// folder are skipped: the program may be started from a downloads folder,
+// and a planted rundll32.exe there must not run in our name.
+std::wstring findRundll32() {
+    const std::wstring exe = L"rundll32.exe";
+    DWORD need = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    if (need > 0) {
+        std::wstring path(need, L'\0');
+        DWORD got = GetEnvironmentVariableW(L"PATH", path.data(), need);
+        path.resize(got);
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = path.find(L';', start);
+            if (end == std::wstring::npos) end = path.size();
+            std::wstring dir = path.substr(start, end - start);
+            if (dir.size() >= 2 && dir.front() == L'"' && dir.back() == L'"') dir = dir.substr(1, dir.size() - 2);
+            if (isAbsolute(dir)) {
+                if (dir.back() != L'\\' && dir.back() != L'/') dir.push_back(L'\\');
+                if (isFile(dir + exe)) return dir + exe;
+            }
+            start = end + 1;
+        }
+    }
+    wchar_t system[MAX_PATH];
+    UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) {
+        std::wstring candidate = std::wstring(system, n) + L"\\" + exe;
+        if (isFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool openBrowser(const std::string& url) {
+    // The URL protocol handler opens the address in the user's default
+    // browser. Neither argument holds spaces or quotes (the address is
+    // ours), so the command line needs no quoting.
+    std::wstring program = findRundll32();
+    if (program.empty()) return false;
+    std::wstring cmd = L"rundll32 url.dll,FileProtocolHandler ";
+    cmd.append(url.begin(), url.end());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+#else
+
+bool openBrowser(const std::string& url) {
+#ifdef __APPLE__
+    const char* program = "open";
+#else
+    const char* program = "xdg-open";
+#endif
+    // Browsers and helpers like to chat on stdout, which must stay ours and
+    // silent; their stderr is left alone for diagnostics.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+
+    std::string arg = url;
+    char* argv[] = {const_cast<char*>(program), arg.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+
+    // Reap the child whenever it ends so it never lingers as a zombie; the
+    // serving threads do not wait for it.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+#endif
+
+}  // namespace mossbeam::platform

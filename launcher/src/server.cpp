@@ -1,0 +1,408 @@
+#include "server.hpp"
+
+#include <array>
+#include <atomic>
+#include <ctime>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "payload_body.hpp"
+#include "platform.hpp"
+#include "reply.hpp"
+#include "router.hpp"
+
+namespace mossbeam {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using error_code = beast::error_code;
+
+namespace {
+
+// Header blocks beyond this size are refused with 431.
+constexpr std::uint32_t headerLimit = 64 * 1024;
+
+// After an answer that ends the connection, what the client still sends is
+// read and dropped for a moment: closing a socket with unread input resets
+// the connection, and the reset can destroy the answer before it is read.
+constexpr auto lingerTime = std::chrono::seconds(1);
+constexpr std::size_t lingerBytes = 1024 * 1024;
+
+std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
+
+bool isTemporaryAcceptError(const error_code& ec) {
+    return ec == net::error::no_descriptors || ec == net::error::no_buffer_space ||
+           ec == net::error::no_memory || ec == net::error::connection_aborted ||
+           ec == net::error::connection_reset || ec == net::error::try_again;
+}
+
+}  // namespace
+
+class Session;
+
+struct Server::Impl {
+    explicit Impl(Store root) : site{std::move(root), 0} {}
+
+    Site site;
+
+    std::mutex mutex;
+    bool closed = false;
+    bool closeScheduled = false;
+    std::string failure;
+    std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+    std::vector<std::shared_ptr<net::steady_timer>> timers;
+
+    // Declared after everything the handlers touch, so that handlers still
+    // queued when the context is destroyed find it all alive.
+    net::io_context ioc;
+    tcp::acceptor acceptor{net::make_strand(ioc)};
+    net::steady_timer acceptRetry{acceptor.get_executor()};
+    std::chrono::milliseconds retryDelay{0};
+
+    bool enroll(const std::shared_ptr<Session>& s);
+    void forget(Session* s);
+    void after(std::chrono::milliseconds delay, std::function<void()> task);
+    void scheduleClose();
+    void close();
+    void fail(std::string reason);
+    void accept();
+    void onAccept(error_code ec, tcp::socket socket);
+};
+
+// One connection: reads requests one after the other and answers each.
+// Everything it does runs on its own strand.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, Server::Impl& server) : stream_(std::move(socket)), server_(server) {}
+
+    ~Session() { server_.forget(this); }
+
+    void start() {
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            if (!self->server_.enroll(self)) {
+                self->abortNow();
+                return;
+            }
+            self->readHeader();
+        });
+    }
+
+    // Ends the connection at once, whatever it is doing.
+    void abort() {
+        net::post(stream_.get_executor(), [self = shared_from_this()] { self->abortNow(); });
+    }
+
+private:
+    void abortNow() {
+        aborted_ = true;
+        error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.close();
+    }
+
+    void readHeader() {
+        if (aborted_) return;
+        parser_.emplace();
+        parser_->header_limit(headerLimit);
+        // Request bodies are read and dropped, so their size costs nothing.
+        parser_->body_limit(boost::none);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                beast::bind_front_handler(&Session::onHeader, shared_from_this()));
+    }
+
+    void onHeader(error_code ec, std::size_t) {
+        if (ec) return onReadError(ec);
+        const auto& req = parser_->get();
+        if (!parser_->is_done() && req.version() >= 11 &&
+            beast::iequals(req[http::field::expect], "100-continue")) {
+            static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
+            net::async_write(stream_, net::buffer(goOn.data(), goOn.size()),
+                             [self = shared_from_this()](error_code ec, std::size_t) {
+                                 if (ec) return self->abortNow();
+                                 self->readBody();
+                             });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
+        if (aborted_) return;
+        if (parser_->is_done()) return handle();
+        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onBody, shared_from_this()));
+    }
+
+    void onBody(error_code ec, std::size_t) {
+        if (ec) return onReadError(ec);
+        handle();
+    }
+
+    void onReadError(const error_code& ec) {
+        if (aborted_ || ec == net::error::operation_aborted) return;
+        if (ec == http::error::end_of_stream) return closeGently();
+        if (ec == http::error::header_limit) return send(errorReply(431), false);
+        // A request the parser cannot read is answered once, then the
+        // connection ends: the rest of its stream has no trustworthy framing.
+        if (ec.category() == error_code(http::error::bad_target).category() && ec != http::error::partial_message)
+            return send(errorReply(400), false);
+        abortNow();
+    }
+
+    void handle() {
+        const auto& req = parser_->get();
+        bool keepAlive = req.keep_alive();
+        Reply answer;
+        try {
+            RequestView view;
+            view.method = sv(req.method_string());
+            view.target = sv(req.target());
+            view.version = req.version();
+            for (const auto& field : req) {
+                switch (field.name()) {
+                    case http::field::host: view.hosts.push_back(sv(field.value())); break;
+                    case http::field::origin: view.origins.push_back(sv(field.value())); break;
+                    case http::field::range:
+                        if (view.range.empty()) view.range = sv(field.value());
+                        break;
+                    case http::field::if_range: view.hasIfRange = true; break;
+                    default:
+                        if (beast::iequals(field.name_string(), "sec-fetch-site"))
+                            view.fetchSites.push_back(sv(field.value()));
+                }
+            }
+            answer = reply(view, route(view, server_.site));
+        } catch (const std::exception&) {
+            answer = errorReply(500, sv(req.method_string()));
+        }
+        send(std::move(answer), keepAlive, req.version());
+    }
+
+    void send(Reply answer, bool keepAlive, unsigned version = 11) {
+        keepAlive = keepAlive && !answer.close;
+        shutdownAfter_ = answer.shutdown;
+        res_.emplace();
+        auto& res = *res_;
+        res.version(version);
+        res.result(answer.status);
+        res.set(http::field::date, platform::httpDate(std::time(nullptr)));
+        for (const auto& [name, value] : answer.headers) res.set(name, value);
+        res.content_length(answer.contentLength);
+        res.keep_alive(keepAlive);
+        res.body() = std::move(answer.body);
+        http::async_write(stream_, res,
+                          beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
+    }
+
+    void onWrite(bool keepAlive, error_code ec, std::size_t) {
+        // The shutdown was asked for whether or not its answer arrived.
+        if (shutdownAfter_) server_.scheduleClose();
+        res_.reset();
+        if (aborted_) return;
+        if (ec) return abortNow();
+        if (!keepAlive) return closeGently();
+        readHeader();
+    }
+
+    void closeGently() {
+        if (aborted_) return;
+        error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(lingerTime);
+        drain();
+    }
+
+    void drain() {
+        stream_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](error_code ec, std::size_t n) {
+            self->drained_ += n;
+            if (ec || self->drained_ > lingerBytes) return self->abortNow();
+            self->drain();
+        });
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<DiscardBody>> parser_;
+    std::optional<http::response<PayloadBody>> res_;
+    Server::Impl& server_;
+    bool aborted_ = false;
+    bool shutdownAfter_ = false;
+    std::size_t drained_ = 0;
+    std::array<char, 4096> scratch_{};
+};
+
+bool Server::Impl::enroll(const std::shared_ptr<Session>& s) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (closed) return false;
+    sessions.emplace(s.get(), s);
+    return true;
+}
+
+void Server::Impl::forget(Session* s) {
+    std::lock_guard<std::mutex> lock(mutex);
+    sessions.erase(s);
+}
+
+void Server::Impl::after(std::chrono::milliseconds delay, std::function<void()> task) {
+    auto timer = std::make_shared<net::steady_timer>(net::make_strand(ioc));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (closed) return;
+        timers.push_back(timer);
+    }
+    // Waiting and cancelling both happen on the timer's strand.
+    net::dispatch(timer->get_executor(), [timer, delay, task = std::move(task)]() mutable {
+        timer->expires_after(delay);
+        timer->async_wait([timer, task = std::move(task)](error_code ec) {
+            if (!ec) task();
+        });
+    });
+}
+
+void Server::Impl::scheduleClose() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (closed || closeScheduled) return;
+        closeScheduled = true;
+    }
+    after(std::chrono::milliseconds(250), [this] { close(); });
+}
+
+void Server::Impl::close() {
+    std::vector<std::shared_ptr<Session>> open;
+    std::vector<std::shared_ptr<net::steady_timer>> pending;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (closed) return;
+        closed = true;
+        for (auto& [raw, weak] : sessions)
+            if (auto s = weak.lock()) open.push_back(std::move(s));
+        pending.swap(timers);
+    }
+    net::post(acceptor.get_executor(), [this] {
+        error_code ignored;
+        acceptor.close(ignored);
+        acceptRetry.cancel();
+    });
+    for (auto& t : pending) net::post(t->get_executor(), [t] { t->cancel(); });
+    for (auto& s : open) s->abort();
+}
+
+void Server::Impl::fail(std::string reason) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (failure.empty()) failure = std::move(reason);
+    }
+    close();
+}
+
+void Server::Impl::accept() {
+    acceptor.async_accept(net::make_strand(ioc), [this](error_code ec, tcp::socket socket) {
+        onAccept(ec, std::move(socket));
+    });
+}
+
+void Server::Impl::onAccept(error_code ec, tcp::socket socket) {
+    if (ec) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (closed) return;
+        }
+        if (isTemporaryAcceptError(ec)) {
+            // Out of descriptors or a client that gave up: wait a little
+            // and go on, as the listener itself is fine.
+            using std::chrono::milliseconds;
+            retryDelay = retryDelay.count() == 0 ? milliseconds(5) : std::min(retryDelay * 2, milliseconds(1000));
+            acceptRetry.expires_after(retryDelay);
+            acceptRetry.async_wait([this](error_code waitEc) {
+                if (!waitEc) accept();
+            });
+            return;
+        }
+        fail("accept tcp 127.0.0.1:" + std::to_string(site.port) + ": " + ec.message());
+        return;
+    }
+    retryDelay = std::chrono::milliseconds(0);
+    // Answers go out in one write each; there is nothing to gain from
+    // holding small segments back.
+    error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    std::make_shared<Session>(std::move(socket), *this)->start();
+    accept();
+}
+
+Server::Server(Store root) : impl_(std::make_unique<Impl>(std::move(root))) {}
+
+Server::~Server() = default;
+
+std::string Server::listen() {
+    const std::string where = "listen tcp 127.0.0.1:0: ";
+    tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), 0);
+    auto& acceptor = impl_->acceptor;
+    error_code ec;
+    acceptor.open(endpoint.protocol(), ec);
+    if (ec) return where + "socket: " + ec.message();
+    acceptor.bind(endpoint, ec);
+    if (ec) return where + "bind: " + ec.message();
+    acceptor.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) return where + "listen: " + ec.message();
+    auto local = acceptor.local_endpoint(ec);
+    if (ec) return where + "getsockname: " + ec.message();
+    impl_->site.port = local.port();
+    return {};
+}
+
+std::uint16_t Server::port() const { return impl_->site.port; }
+
+void Server::after(std::chrono::milliseconds delay, std::function<void()> task) {
+    impl_->after(delay, std::move(task));
+}
+
+void Server::close() { impl_->close(); }
+
+ServeResult Server::serve(unsigned threads) {
+    auto& impl = *impl_;
+    net::dispatch(impl.acceptor.get_executor(), [&impl] { impl.accept(); });
+
+    auto run = [&impl] {
+        // A handler that throws has hit something no request should cause;
+        // record it, close, and let the remaining work drain.
+        for (;;) {
+            try {
+                impl.ioc.run();
+                return;
+            } catch (const std::exception& e) {
+                impl.fail(std::string("serve: ") + e.what());
+            } catch (...) {
+                impl.fail("serve: unknown failure");
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(run);
+    run();
+    for (auto& t : pool) t.join();
+
+    std::lock_guard<std::mutex> lock(impl.mutex);
+    if (!impl.failure.empty()) return {false, impl.failure};
+    return {true, {}};
+}
+
+}  // namespace mossbeam

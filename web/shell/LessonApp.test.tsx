@@ -1,0 +1,82 @@
+import { render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { describe, expect, it, vi } from 'vitest';
+
+// The root view is tested on its own: each page is replaced by a marker that
+// exposes the callbacks it was handed, so only the page flow is under test.
+function fakePage(name: string) {
+  return (props: Record<string, () => void>) => (
+    <div data-testid="page" data-page={name}>
+      {Object.keys(props)
+        .sort()
+        .map((key) => (
+          <button key={key} type="button" onClick={props[key]}>
+            {key}
+          </button>
+        ))}
+    </div>
+  );
+}
+
+vi.mock('./TrialHomePage', () => ({ TrialHomePage: fakePage('trial-home') }));
+vi.mock('../stage1/BubbleInteractiveDemoPage', () => ({ BubbleInteractiveDemoPage: fakePage('bubble-interactive-demo') }));
+vi.mock('../stage2/BubbleCodeDemoPage', () => ({ BubbleCodeDemoPage: fakePage('bubble-code-demo') }));
+vi.mock('../stage2/BubbleCodeCompletionPage', () => ({ BubbleCodeCompletionPage: fakePage('bubble-code-completion') }));
+vi.mock('../stage3/BubbleUpgradeDemoPage', () => ({ BubbleUpgradeDemoPage: fakePage('bubble-upgrade-demo') }));
+
+const { LessonApp } = await import('./LessonApp');
+
+const shownPage = () => screen.getByTestId('page').getAttribute('data-page');
+const shownCallbacks = () => screen.getAllByRole('button').map((b) => b.textContent);
+
+describe('LessonApp', () => {
+  it('starts on the home page with exactly its three ways out', () => {
+    render(<LessonApp />);
+    expect(screen.getAllByTestId('page')).toHaveLength(1);
+    expect(shownPage()).toBe('trial-home');
+    expect(shownCallbacks()).toEqual(['onCodeDemo', 'onInteractiveDemo', 'onUpgradeDemo']);
+  });
+
+  it.each([
+    // [path of callbacks pressed from home, page reached, callbacks that page receives]
+    [['onInteractiveDemo'], 'bubble-interactive-demo', ['onBack', 'onNext']],
+    [['onCodeDemo'], 'bubble-code-demo', ['onBack', 'onNext']],
+    [['onUpgradeDemo'], 'bubble-upgrade-demo', ['onBack']],
+    [['onInteractiveDemo', 'onNext'], 'bubble-code-demo', ['onBack', 'onNext']],
+    [['onCodeDemo', 'onNext'], 'bubble-code-completion', ['onBackToModule', 'onNextStage', 'onRestart']],
+    [['onCodeDemo', 'onNext', 'onRestart'], 'bubble-code-demo', ['onBack', 'onNext']],
+    [['onCodeDemo', 'onNext', 'onNextStage'], 'bubble-upgrade-demo', ['onBack']],
+    [['onCodeDemo', 'onNext', 'onBackToModule'], 'trial-home', ['onCodeDemo', 'onInteractiveDemo', 'onUpgradeDemo']],
+    [['onInteractiveDemo', 'onBack'], 'trial-home', ['onCodeDemo', 'onInteractiveDemo', 'onUpgradeDemo']],
+    [['onCodeDemo', 'onBack'], 'trial-home', ['onCodeDemo', 'onInteractiveDemo', 'onUpgradeDemo']],
+    [['onUpgradeDemo', 'onBack'], 'trial-home', ['onCodeDemo', 'onInteractiveDemo', 'onUpgradeDemo']],
+  ])('after %j shows %s', async (presses, page, callbacks) => {
+    const user = userEvent.setup();
+    render(<LessonApp />);
+    for (const press of presses) {
+      await user.click(screen.getByRole('button', { name: press }));
+    }
+    expect(screen.getAllByTestId('page')).toHaveLength(1);
+    expect(shownPage()).toBe(page);
+    expect(shownCallbacks()).toEqual(callbacks);
+  });
+
+  it('mounts a page afresh when it is shown again', async () => {
+    const user = userEvent.setup();
+    render(<LessonApp />);
+    await user.click(screen.getByRole('button', { name: 'onCodeDemo' }));
+    const first = screen.getByTestId('page');
+    await user.click(screen.getByRole('button', { name: 'onBack' }));
+    await user.click(screen.getByRole('button', { name: 'onCodeDemo' }));
+    expect(screen.getByTestId('page')).not.toBe(first);
+  });
+
+  it('keeps the page out of the address and the history', async () => {
+    const user = userEvent.setup();
+    const before = { href: window.location.href, length: window.history.length };
+    render(<LessonApp />);
+    await user.click(screen.getByRole('button', { name: 'onUpgradeDemo' }));
+    expect(window.location.href).toBe(before.href);
+    expect(window.history.length).toBe(before.length);
+  });
+});
