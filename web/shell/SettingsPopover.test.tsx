@@ -1,0 +1,118 @@
+import { render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { SettingsPopover, useLessonSettings, type LessonSettings } from './SettingsPopover';
+import { AudioSettings } from './audio';
+
+const stage1Defaults: LessonSettings = {
+  soundEffectsEnabled: AudioSettings.soundEffectsEnabled,
+  backgroundMusicEnabled: AudioSettings.backgroundMusicEnabled,
+  autoNextEnabled: AudioSettings.autoNextEnabled,
+};
+
+const hintText = '第二阶段暂不接入音乐循环，只保留统一设置入口。';
+
+function Harness({ initial, panelClassName, hint }: { initial: LessonSettings; panelClassName?: string; hint?: string }) {
+  const s = useLessonSettings(initial);
+  return (
+    <div>
+      <SettingsPopover
+        open={s.open}
+        onToggleOpen={s.toggleOpen}
+        settings={s.settings}
+        onToggleSetting={s.toggleSetting}
+        panelClassName={panelClassName}
+        hint={hint}
+      />
+      <output data-testid="values">{JSON.stringify(s.settings)}</output>
+      <p>elsewhere</p>
+    </div>
+  );
+}
+
+const settingsButton = () => screen.getByRole('button', { name: '⚙ 设置' });
+const switchTexts = () => screen.getAllByRole('switch').map((s) => s.textContent);
+const panel = () => document.querySelector('.interactive-settings-panel');
+
+describe('SettingsPopover', () => {
+  it('starts closed and opens on its button to read 开, 关, 关 with the lesson defaults', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={stage1Defaults} />);
+    expect(settingsButton()).toHaveAttribute('aria-expanded', 'false');
+    expect(settingsButton()).toHaveClass('interactive-mini-button', 'interactive-settings-button');
+    expect(panel()).toBeNull();
+
+    await user.click(settingsButton());
+    expect(settingsButton()).toHaveAttribute('aria-expanded', 'true');
+    const rows = [...document.querySelectorAll('.interactive-switch-row')];
+    expect(rows.map((r) => r.querySelector('span')?.textContent)).toEqual(['操作音效', '背景音乐', '自动下一关']);
+    expect(switchTexts()).toEqual(['开', '关', '关']);
+    expect(screen.getByRole('switch', { name: '背景音乐' })).toHaveAttribute('aria-checked', 'false');
+    expect(panel()?.className).toBe('interactive-settings-panel');
+    expect(document.querySelector('.interactive-settings-hint')).toBeNull();
+  });
+
+  it('flips each switch without closing; only its own button closes the panel', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={stage1Defaults} />);
+    await user.click(settingsButton());
+    await user.click(screen.getByRole('switch', { name: '操作音效' }));
+    await user.click(screen.getByRole('switch', { name: '自动下一关' }));
+    expect(switchTexts()).toEqual(['关', '关', '开']);
+    expect(JSON.parse(screen.getByTestId('values').textContent!)).toEqual({
+      soundEffectsEnabled: false,
+      backgroundMusicEnabled: false,
+      autoNextEnabled: true,
+    });
+
+    await user.click(screen.getByText('elsewhere'));
+    await user.keyboard('{Escape}');
+    expect(panel()).not.toBeNull();
+
+    await user.click(settingsButton());
+    expect(panel()).toBeNull();
+    // Closing keeps the values: reopened, the switches show what was set.
+    await user.click(settingsButton());
+    expect(switchTexts()).toEqual(['关', '关', '开']);
+  });
+
+  it('is usable from the keyboard alone', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={stage1Defaults} />);
+    await user.tab();
+    expect(settingsButton()).toHaveFocus();
+    await user.keyboard('{Enter}');
+    await user.tab();
+    expect(screen.getByRole('switch', { name: '操作音效' })).toHaveFocus();
+    await user.tab();
+    await user.keyboard(' ');
+    expect(switchTexts()).toEqual(['开', '开', '关']);
+  });
+
+  it('takes the stage-2 panel class and hint line, the hint after the three rows', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={stage1Defaults} panelClassName="code-settings-panel" hint={hintText} />);
+    await user.click(settingsButton());
+    expect(panel()?.className).toBe('interactive-settings-panel code-settings-panel');
+    const children = [...panel()!.children];
+    expect(children.map((c) => c.className)).toEqual([
+      'interactive-switch-row',
+      'interactive-switch-row',
+      'interactive-switch-row',
+      'interactive-settings-hint',
+    ]);
+    expect(children[3].tagName).toBe('P');
+    expect(children[3].textContent).toBe(hintText);
+  });
+});
+
+describe('useLessonSettings', () => {
+  it('reads its initial values once, at mount', async () => {
+    const user = userEvent.setup();
+    const first = { soundEffectsEnabled: false, backgroundMusicEnabled: true, autoNextEnabled: false };
+    const { rerender } = render(<Harness initial={first} />);
+    await user.click(settingsButton());
+    expect(switchTexts()).toEqual(['关', '开', '关']);
+    rerender(<Harness initial={{ soundEffectsEnabled: true, backgroundMusicEnabled: false, autoNextEnabled: true }} />);
+    expect(switchTexts()).toEqual(['关', '开', '关']);
+  });
+});

@@ -1,0 +1,94 @@
+import { useCallback, useId, useState } from 'react';
+
+/** The three switches a stage page holds in memory while it is shown. */
+export interface LessonSettings {
+  soundEffectsEnabled: boolean;
+  backgroundMusicEnabled: boolean;
+  autoNextEnabled: boolean;
+}
+
+export type LessonSettingKey = keyof LessonSettings;
+
+export interface SettingsPopoverProps {
+  open: boolean;
+  onToggleOpen: () => void;
+  settings: LessonSettings;
+  onToggleSetting: (key: LessonSettingKey) => void;
+  /** Extra class on the panel, after "interactive-settings-panel". */
+  panelClassName?: string;
+  /** A line of text under the switches. */
+  hint?: string;
+}
+
+const rows: ReadonlyArray<{ key: LessonSettingKey; label: string }> = [
+  { key: 'soundEffectsEnabled', label: '操作音效' },
+  { key: 'backgroundMusicEnabled', label: '背景音乐' },
+  { key: 'autoNextEnabled', label: '自动下一关' },
+];
+
+/**
+ * The "⚙ 设置" button and its panel of three switches. It holds nothing: the
+ * page owns the values, so what the switches show is what governs the sounds.
+ * The panel opens and closes only by its own button.
+ */
+export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting, panelClassName, hint }: SettingsPopoverProps) {
+  const id = useId();
+  const panelId = `${id}-panel`;
+  return (
+    <div className="interactive-settings">
+      <button
+        type="button"
+        className="interactive-mini-button interactive-settings-button"
+        aria-expanded={open}
+        aria-controls={open ? panelId : undefined}
+        onClick={onToggleOpen}
+      >
+        ⚙ 设置
+      </button>
+      {open && (
+        <div id={panelId} className={panelClassName ? `interactive-settings-panel ${panelClassName}` : 'interactive-settings-panel'}>
+          {rows.map(({ key, label }) => {
+            const labelId = `${id}-${key}`;
+            const on = settings[key];
+            return (
+              <div key={key} className="interactive-switch-row">
+                <span id={labelId}>{label}</span>
+                <button
+                  type="button"
+                  className="interactive-switch"
+                  role="switch"
+                  aria-checked={on}
+                  aria-labelledby={labelId}
+                  onClick={() => onToggleSetting(key)}
+                >
+                  {on ? '开' : '关'}
+                </button>
+              </div>
+            );
+          })}
+          {hint !== undefined && <p className="interactive-settings-hint">{hint}</p>}
+        </div>
+      )}
+    </div>
+  );
+}
+
+export interface LessonSettingsState {
+  open: boolean;
+  settings: LessonSettings;
+  toggleOpen: () => void;
+  toggleSetting: (key: LessonSettingKey) => void;
+}
+
+/**
+ * The popover's four values for a page that keeps them apart from its level
+ * state. The initial switches are read once, at mount; later changes of
+ * `initial` are ignored so moving between levels keeps what the student set.
+ */
+export function useLessonSettings(initial: LessonSettings): LessonSettingsState {
+  const [open, setOpen] = useState(false);
+  const [settings, setSettings] = useState<LessonSettings>(() => ({ ...initial }));
+  const toggleOpen = useCallback(() => setOpen((o) => !o), []);
+  const toggleSetting = useCallback((key: LessonSettingKey) => setSettings((s) => ({ ...s, [key]: !s[key] })), []);
+  return { open, settings, toggleOpen, toggleSetting };
+}

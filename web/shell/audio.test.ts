@@ -1,0 +1,206 @@
+import { renderHook } from '@testing-library/react';
+import { AudioSettings, playCodeCue, playCue, startBackgroundTone, useBackgroundTone, type CueName } from './audio';
+import { FakeAudioContext, installFakeAudio, type InstalledFakeAudio } from './fakeAudioContext';
+
+const now = FakeAudioContext.clockAtCreation;
+let audio: InstalledFakeAudio;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  audio = installFakeAudio();
+});
+
+afterEach(() => {
+  audio.restore();
+  vi.useRealTimers();
+});
+
+/** Reads back one oscillator/gain pair as [waveform, Hz, peak, start, end]. */
+function toneOf(ctx: FakeAudioContext, i: number) {
+  const osc = ctx.oscillators[i];
+  const gain = ctx.gains[i];
+  expect(osc.connectedTo).toBe(gain);
+  expect(gain.connectedTo).toBe(ctx.destination);
+  const [set, ramp] = gain.calls;
+  expect(set[0]).toBe('setValueAtTime');
+  expect(ramp[0]).toBe('exponentialRampToValueAtTime');
+  expect(ramp[1]).toBe(0.001);
+  // The gain holds its peak from the tone's start and ramps down to its stop.
+  expect(set[2]).toBeCloseTo(osc.startAt!, 9);
+  expect(ramp[2]).toBeCloseTo(osc.stopAt!, 9);
+  return [osc.type, osc.frequency.value, set[1], osc.startAt! - now, (osc.stopAt as number) - now];
+}
+
+function expectClosedExactlyAfter(ctx: FakeAudioContext, ms: number) {
+  vi.advanceTimersByTime(ms - 1);
+  expect(ctx.closed).toBe(false);
+  vi.advanceTimersByTime(1);
+  expect(ctx.closedAt! - ctx.createdAt).toBe(ms);
+}
+
+describe('playCue', () => {
+  it.each([
+    ['tap', 'sine', 560, 0.0756, 0.08, 200],
+    ['correct', 'triangle', 780, 0.084, 0.16, 280],
+    ['wrong', 'sawtooth', 160, 0.0756, 0.18, 300],
+    ['lock', 'triangle', 980, 0.0882, 0.22, 340],
+  ] as const)('"%s" plays one %s tone at %d Hz peaking at %d, closing its context', (cue, wave, hz, peak, duration, closeMs) => {
+    playCue(true, cue);
+    expect(audio.contexts).toHaveLength(1);
+    const [ctx] = audio.contexts;
+    expect(ctx.oscillators).toHaveLength(1);
+    const [type, frequency, level, start, end] = toneOf(ctx, 0);
+    expect([type, frequency, start]).toEqual([wave, hz, 0]);
+    expect(level).toBeCloseTo(peak, 9);
+    expect(end).toBeCloseTo(duration, 9);
+    expectClosedExactlyAfter(ctx, closeMs);
+  });
+
+  it('plays the four-tone victory motif in one context and closes it at 820 ms', () => {
+    playCue(true, 'victory');
+    expect(audio.contexts).toHaveLength(1);
+    const [ctx] = audio.contexts;
+    const tones = [0, 1, 2, 3].map((i) => toneOf(ctx, i));
+    const expected = [
+      ['triangle', 660, 0.1008, 0, 0.13],
+      ['triangle', 880, 0.0924, 0.12, 0.27],
+      ['sine', 1040, 0.084, 0.28, 0.5],
+      ['sine', 1320, 0.0672, 0.48, 0.66],
+    ] as const;
+    tones.forEach((t, i) => {
+      expect(t.slice(0, 2)).toEqual(expected[i].slice(0, 2));
+      expect(t[2]).toBeCloseTo(expected[i][2], 9);
+      expect(t[3]).toBeCloseTo(expected[i][3], 9);
+      expect(t[4]).toBeCloseTo(expected[i][4], 9);
+    });
+    expectClosedExactlyAfter(ctx, 820);
+  });
+
+  it('scales the gains by a volume given as third argument', () => {
+    playCue(true, 'tap', 1);
+    expect(toneOf(audio.contexts[0], 0)[2]).toBeCloseTo(0.18, 9);
+  });
+
+  it('gives each cue its own context so quick cues overlap', () => {
+    playCue(true, 'tap');
+    vi.advanceTimersByTime(80);
+    playCue(true, 'wrong');
+    expect(audio.contexts).toHaveLength(2);
+    vi.advanceTimersByTime(120);
+    expect(audio.contexts.map((c) => c.closed)).toEqual([true, false]);
+    vi.advanceTimersByTime(300);
+    expect(audio.contexts.every((c) => c.closed)).toBe(true);
+  });
+});
+
+describe('playCodeCue', () => {
+  it.each([
+    ['tap', 'sine', 560, 0.12, 0.08, 200],
+    ['correct', 'triangle', 780, 0.16, 0.16, 280],
+    ['wrong', 'sawtooth', 160, 0.14, 0.18, 300],
+  ] as const)('"%s" plays its table gain unscaled, at once', (cue, wave, hz, peak, duration, closeMs) => {
+    playCodeCue(true, cue);
+    const [ctx] = audio.contexts;
+    const [type, frequency, level, start, end] = toneOf(ctx, 0);
+    expect([type, frequency, level, start]).toEqual([wave, hz, peak, 0]);
+    expect(end).toBeCloseTo(duration, 9);
+    expectClosedExactlyAfter(ctx, closeMs);
+  });
+
+  it('sounds louder than the same stage-1 cue', () => {
+    playCue(true, 'tap');
+    playCodeCue(true, 'tap');
+    const [stage1, stage2] = audio.contexts.map((c) => toneOf(c, 0)[2] as number);
+    expect(stage1).toBeCloseTo(0.0756, 9);
+    expect(stage2 / stage1).toBeGreaterThan(1.5);
+  });
+});
+
+describe('when cues cannot or should not sound', () => {
+  it.each(['tap', 'correct', 'wrong', 'lock', 'victory'] as CueName[])('creates no context for "%s" with cues switched off', (cue) => {
+    playCue(false, cue);
+    if (cue !== 'lock' && cue !== 'victory') playCodeCue(false, cue);
+    vi.runAllTimers();
+    expect(audio.contexts).toHaveLength(0);
+  });
+
+  it('falls back to the prefixed constructor', () => {
+    audio.restore();
+    audio = installFakeAudio('prefixed');
+    playCue(true, 'tap');
+    playCodeCue(true, 'wrong');
+    expect(audio.contexts.map((c) => c.frequencies)).toEqual([[560], [160]]);
+  });
+
+  it('stays silent and does not throw without any audio interface', () => {
+    audio.restore();
+    audio = installFakeAudio('none');
+    expect(() => {
+      playCue(true, 'victory');
+      playCodeCue(true, 'tap');
+      expect(startBackgroundTone()).toBeUndefined();
+      vi.runAllTimers();
+    }).not.toThrow();
+  });
+
+  it('stays silent when the browser refuses to create a context', () => {
+    audio.restore();
+    const w = window as unknown as { AudioContext: unknown };
+    const saved = w.AudioContext;
+    w.AudioContext = class {
+      constructor() {
+        throw new Error('blocked');
+      }
+    };
+    try {
+      expect(() => playCue(true, 'tap')).not.toThrow();
+      expect(startBackgroundTone()).toBeUndefined();
+    } finally {
+      w.AudioContext = saved;
+      audio = installFakeAudio();
+    }
+  });
+});
+
+describe('background tone', () => {
+  it('holds a sine at 196 Hz and a triangle at 247 Hz through one gain at 0.12', () => {
+    const tone = startBackgroundTone();
+    expect(audio.contexts).toHaveLength(1);
+    const [ctx] = audio.contexts;
+    expect(ctx.oscillators.map((o) => [o.type, o.frequency.value])).toEqual([
+      ['sine', 196],
+      ['triangle', 247],
+    ]);
+    expect(ctx.gains).toHaveLength(1);
+    const [gain] = ctx.gains;
+    expect(gain.calls).toEqual([['setValueAtTime', AudioSettings.backgroundVolume, now]]);
+    expect(gain.connectedTo).toBe(ctx.destination);
+    expect(ctx.oscillators.every((o) => o.connectedTo === gain && o.startAt === 0 && o.stopAt === undefined)).toBe(true);
+    // It sounds without end until stopped.
+    vi.advanceTimersByTime(60_000);
+    expect(ctx.closed).toBe(false);
+
+    tone!.stop();
+    expect(ctx.oscillators.map((o) => o.stopAt)).toEqual([null, null]);
+    expect(ctx.closed).toBe(true);
+  });
+
+  it('follows its switch: on, off, on gives a fresh tone after the first is stopped', () => {
+    const { rerender, unmount } = renderHook(({ on }) => useBackgroundTone(on), { initialProps: { on: false } });
+    expect(audio.contexts).toHaveLength(0);
+
+    rerender({ on: true });
+    expect(audio.contexts).toHaveLength(1);
+    rerender({ on: false });
+    expect(audio.contexts[0].closed).toBe(true);
+    expect(audio.contexts[0].oscillators.every((o) => o.stopAt === null)).toBe(true);
+
+    rerender({ on: true });
+    expect(audio.contexts).toHaveLength(2);
+    expect(audio.contexts[1].closed).toBe(false);
+
+    unmount();
+    expect(audio.contexts[1].closed).toBe(true);
+    expect(audio.contexts).toHaveLength(2);
+  });
+});
