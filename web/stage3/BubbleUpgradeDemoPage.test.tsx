@@ -34,6 +34,15 @@ async function solveLevel4(user: ReturnType<typeof userEvent.setup>) {
   await user.click(button('检查代码'));
 }
 
+/** Solves the levels from `from` up to before `to` and goes on; level 5 is the summary. */
+async function reachLevel(user: ReturnType<typeof userEvent.setup>, to: 2 | 3 | 4 | 5, from = 1) {
+  const solvers = [solveLevel1, solveLevel2, solveLevel3, solveLevel4];
+  for (let l = from; l < to; l++) {
+    await solvers[l - 1](user);
+    await user.click(button(l === 4 ? '查看阶段总结' : '下一关'));
+  }
+}
+
 describe('the upgrade stage page', () => {
   let audioContexts: number;
   beforeEach(() => {
@@ -131,15 +140,9 @@ describe('the upgrade stage page', () => {
     render(<BubbleUpgradeDemoPage onBack={onBack} />);
     await user.click(button('返回模块'));
     await user.click(button('返回体验首页'));
-    await solveLevel1(user);
-    await user.click(button('下一关'));
+    await reachLevel(user, 2);
     await user.click(button('返回体验首页'));
-    await solveLevel2(user);
-    await user.click(button('下一关'));
-    await solveLevel3(user);
-    await user.click(button('下一关'));
-    await solveLevel4(user);
-    await user.click(button('查看阶段总结'));
+    await reachLevel(user, 5, 2);
     for (const b of screen.getAllByRole('button', { name: '返回体验首页' })) await user.click(b);
     expect(onBack).toHaveBeenCalledTimes(5);
   });
@@ -147,10 +150,7 @@ describe('the upgrade stage page', () => {
   it('steps back through the levels, each shown as it was left, and forward again', async () => {
     const user = userEvent.setup();
     render(<BubbleUpgradeDemoPage onBack={() => {}} />);
-    await solveLevel1(user);
-    await user.click(button('下一关'));
-    await solveLevel2(user);
-    await user.click(button('下一关'));
+    await reachLevel(user, 3);
     await user.click(button('位置 3'));
 
     await user.click(button('返回第 2 关'));
@@ -175,8 +175,7 @@ describe('the upgrade stage page', () => {
   it('a failing monitor check shows the danger card, never together with the findings card', async () => {
     const user = userEvent.setup();
     render(<BubbleUpgradeDemoPage onBack={() => {}} />);
-    await solveLevel1(user);
-    await user.click(button('下一关'));
+    await reachLevel(user, 2);
     for (let i = 0; i < checkpointIds.length; i++) await user.click(button('flag = false'));
     await user.click(button('检查监视器'));
     expect(feedbackTitle()).toBe('监视器记录还不对');
@@ -195,14 +194,7 @@ describe('the upgrade stage page', () => {
   it('"重新挑战第三阶段" starts level 1 over with empty rows, and the later levels empty too', async () => {
     const user = userEvent.setup();
     render(<BubbleUpgradeDemoPage onBack={() => {}} />);
-    await solveLevel1(user);
-    await user.click(button('下一关'));
-    await solveLevel2(user);
-    await user.click(button('下一关'));
-    await solveLevel3(user);
-    await user.click(button('下一关'));
-    await solveLevel4(user);
-    await user.click(button('查看阶段总结'));
+    await reachLevel(user, 5);
     await user.click(button('重新挑战第三阶段'));
 
     expect(heading()).toBe('第 1 关：第 3 轮以后还会变吗？');
