@@ -48,6 +48,7 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
         chosen === p && 'is-selected is-inserted',
         positionMark(state, p),
       )}
+      aria-label={chosen === p ? `位置 ${p}：${flagReset}` : undefined}
       onClick={() => dispatch({ type: 'choosePosition', position: p })}
     >
       {chosen === p ? flagReset : `位置 ${p}`}
@@ -87,6 +88,7 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
           held !== null && 'is-inserted',
           codeSlotMark(state, id),
         )}
+        aria-label={held !== null ? `${slotLabels[id]}：${blockCode(held)}` : undefined}
         onClick={() => dispatch({ type: 'clickCodeSlot', slot: id })}
       >
         {held !== null ? blockCode(held) : slotLabels[id]}

@@ -243,3 +243,11 @@ describe('placement board', () => {
     ]);
   });
 });
+
+describe('filled places keep their position in their name', () => {
+  it('names a filled place by its position and its code, an empty one by its position', () => {
+    draw(PlacementBoard, play(atLevel4(), { type: 'selectBlock', id: 'swap' }, { type: 'clickCodeSlot', slot: 'slot3' }));
+    expect(screen.getByRole('button', { name: '位置 3：swap(a[j], a[j+1]);' })).toHaveClass('is-inserted');
+    expect(screen.getByRole('button', { name: '位置 1' })).not.toHaveClass('is-inserted');
+  });
+});
