@@ -1,24 +1,163 @@
+import { useEffect, useRef, useState } from 'react';
+import { playCodeCue } from '../shell/audio';
+import { SettingsPopover, useLessonSettings } from '../shell/SettingsPopover';
+import { CodeBuilderPanel, CodeCandidatePanel, CodeStatusLine } from './CodeAssemblyPanels';
+import { CodeDualScenePanel } from './CodeDualScenePanel';
+import { CodeMatchPanel } from './CodeMatchPanel';
+import { CodeReferencePanel } from './CodeReferencePanel';
+import { CodeTaskHintPanel } from './CodeTaskHintPanel';
+import { loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
+import {
+  cuesFor,
+  feedbackFor,
+  initialAssemblyState,
+  reduceAssembly,
+  type CodeAssemblyAction,
+  type CodeAssemblyState,
+} from './engine';
+
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
-  onNext: () => void;
+  onNext?: () => void;
 }
 
-export function BubbleCodeDemoPage({ onBack }: BubbleCodeDemoPageProps) {
+export const autoAdvanceDelayMs = 900;
+
+const settingsHint = '第二阶段暂不接入音乐循环，只保留统一设置入口。';
+
+export function BubbleCodeDemoPage({ onBack, onNext }: BubbleCodeDemoPageProps) {
+  // The table is read once per visit: a changed override counts from the next visit.
+  const [steps] = useState<ResolvedStep[]>(() => loadCodeStageConfig().steps.map(resolveStep));
+  const first = steps[0]!;
+  const [stepIndex, setStepIndex] = useState(0);
+  const [assembly, setAssembly] = useState<CodeAssemblyState>(initialAssemblyState);
+  const settings = useLessonSettings({
+    soundEffectsEnabled: first.enableSound,
+    backgroundMusicEnabled: first.enableBackgroundMusic,
+    autoNextEnabled: first.enableAutoNext,
+  });
+  const advanceTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  const step = steps[stepIndex] ?? first;
+
+  const cancelAdvance = () => {
+    if (advanceTimer.current !== null) {
+      clearTimeout(advanceTimer.current);
+      advanceTimer.current = null;
+    }
+  };
+
+  // A pending advance belongs to the level it was earned on: leaving the page
+  // (or the level, below) calls it off so it can never skip a level.
+  useEffect(() => cancelAdvance, []);
+
+  const goToLevel = (index: number) => {
+    cancelAdvance();
+    if (index < 0) {
+      onBack();
+    } else if (index >= steps.length) {
+      (onNext ?? onBack)();
+    } else {
+      setStepIndex(index);
+      setAssembly(initialAssemblyState);
+    }
+  };
+  const goNextLevel = () => goToLevel(stepIndex + 1);
+  const goPreviousLevel = () => goToLevel(stepIndex - 1);
+
+  const act = (action: CodeAssemblyAction) => {
+    const next = reduceAssembly(assembly, action);
+    for (const cue of cuesFor(assembly, action, next)) playCodeCue(settings.settings.soundEffectsEnabled, cue);
+    setAssembly(next);
+    if (action.type === 'pick' && assembly.codeState !== 'correct' && next.codeState === 'correct') {
+      if (settings.settings.autoNextEnabled) {
+        const from = stepIndex;
+        cancelAdvance();
+        advanceTimer.current = setTimeout(() => {
+          advanceTimer.current = null;
+          goToLevel(from + 1);
+        }, autoAdvanceDelayMs);
+      }
+    }
+  };
+
+  const isMatchLevel = step.kind === 'match-pairs';
+  const { codeState, selectedTokens, showDetail } = assembly;
+
   return (
-    <div className="interactive-page">
+    <div className="interactive-page code-interactive-page">
       <div className="interactive-bg-layer" aria-hidden="true" />
       <div className="interactive-shell">
         <header className="interactive-header">
           <div>
-            <p className="interactive-kicker">冒泡排序 · 互动体验版</p>
-            <h1>第二阶段：代码互动拼装</h1>
+            <div className="interactive-kicker">冒泡排序 · 第二阶段代码互动</div>
+            <h1>{step.title}</h1>
           </div>
           <div className="interactive-header-actions">
+            {step.showSettings && (
+              <SettingsPopover
+                open={settings.open}
+                onToggleOpen={settings.toggleOpen}
+                settings={settings.settings}
+                onToggleSetting={settings.toggleSetting}
+                panelClassName="code-settings-panel"
+                hint={settingsHint}
+              />
+            )}
             <button type="button" className="interactive-mini-button" onClick={onBack}>
               返回冒泡模块
             </button>
           </div>
         </header>
+        <main className="interactive-stage-card">
+          <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />
+          <CodeDualScenePanel scenes={step.scenes} />
+          {step.showReferenceCodePanel && step.referenceCodeLines.length > 0 && (
+            <CodeReferencePanel
+              title={step.referenceCodeTitle}
+              lines={step.referenceCodeLines}
+              note={step.referenceCodeNote}
+            />
+          )}
+          {isMatchLevel ? (
+            <CodeMatchPanel key={stepIndex} step={step} onComplete={goNextLevel} />
+          ) : (
+            <>
+              <CodeBuilderPanel
+                step={step}
+                selectedTokens={selectedTokens}
+                codeState={codeState}
+                onRemoveToken={(position) => act({ type: 'remove', position })}
+              />
+              <CodeCandidatePanel
+                candidateTokens={step.candidateTokens}
+                selectedTokens={selectedTokens}
+                codeState={codeState}
+                onPickToken={(token) => act({ type: 'pick', token, level: step })}
+              />
+              <CodeStatusLine
+                feedback={feedbackFor(codeState, step)}
+                showDetail={showDetail}
+                onToggleDetail={() => act({ type: 'toggle-detail' })}
+              />
+              <div className="interactive-actions is-spread">
+                <button type="button" className="secondary-action strong-action" onClick={goPreviousLevel}>
+                  上一页
+                </button>
+                {(codeState === 'wrong' || codeState === 'duplicate') && (
+                  <button type="button" className="strong-action" onClick={() => act({ type: 'reset' })}>
+                    重新拼装
+                  </button>
+                )}
+                {codeState === 'correct' && (
+                  <button type="button" className="strong-action" onClick={goNextLevel}>
+                    下一关
+                  </button>
+                )}
+              </div>
+            </>
+          )}
+        </main>
       </div>
     </div>
   );

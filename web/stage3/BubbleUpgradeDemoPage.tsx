@@ -1,22 +1,305 @@
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { classes } from './classes';
+import {
+  type UpgradeAction,
+  type UpgradeState,
+  codePassed,
+  flagsAllCorrect,
+  flagsAllFilled,
+  initialState,
+  level1Solved,
+  levelFeedback,
+  monitorPassed,
+  placementToEvaluate,
+  positionPassed,
+  reduce,
+} from './engine';
+import { PlacementBoard, PositionBoard } from './CodeBoards';
+import { MonitorBoard } from './MonitorBoard';
+import { RoundBoard } from './RoundBoard';
+import { StageSummary } from './StageSummary';
+
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
 }
 
-export function BubbleUpgradeDemoPage({ onBack }: BubbleUpgradeDemoPageProps) {
+interface LevelText {
+  title: string;
+  badge: string;
+  brief: string;
+  task: string;
+}
+
+const levelTexts: Record<1 | 2 | 3 | 4, LevelText> = {
+  1: {
+    title: '第 1 关：第 3 轮以后还会变吗？',
+    badge: '🛰️ 冒泡监视器准备启动',
+    brief: '前两轮已经排出一个关键现场。现在不做选择题。',
+    task: '先完整填写第 3 轮结果；确认第 3 轮没有变化后，再决定是否结束排序。',
+  },
+  2: {
+    title: '第 2 关：监视器监视交换变化',
+    badge: '🛰️ flag 监视器上线',
+    brief: 'flag 监视的不是整个数组，而是这一轮有没有发生交换。',
+    task: '先选中每个 []，再用下面同一个 flag 组件填入 true 或 false。',
+  },
+  3: {
+    title: '第 3 关：监视器放在哪里？',
+    badge: '🛰️ 安装监视器',
+    brief: '第 2 关已经看到：每一轮排查开始时，flag 都应该先变成 false。',
+    task: '请把 flag = false; 放进代码骨架中的正确位置。',
+  },
+  4: {
+    title: '第 4 关：把监视器接进代码',
+    badge: '🛰️ 监视器最后接线',
+    brief: '上一关已经把 flag = false 放在每轮开始处。',
+    task: '现在把 swap、flag = true 和结束判断放到正确位置。',
+  },
+};
+
+interface Finding {
+  danger?: boolean;
+  lead: string;
+  finding: string;
+  next: string;
+}
+
+const discovery = '本关发现：';
+
+/** The card that closes a level's feedback once its condition holds; at most one per level. */
+function findingFor(state: UpgradeState): Finding | null {
+  switch (state.currentLevel) {
+    case 1:
+      return level1Solved(state)
+        ? {
+            lead: discovery,
+            finding: '数组已经排好以后，后面的轮次不会再改变结果。',
+            next: '下一关要判断：程序怎样知道第 3 轮没有发生交换。',
+          }
+        : null;
+    case 2:
+      if (monitorPassed(state)) {
+        return {
+          lead: discovery,
+          finding: 'flag 不是一直 true，它每一轮开始都要重新变回 false。',
+          next: '第 3 轮结束还是 false，说明这一轮没有交换；真正写代码时，这里就可以 break。',
+        };
+      }
+      return state.monitorChecked && flagsAllFilled(state) && !flagsAllCorrect(state)
+        ? {
+            danger: true,
+            lead: '还有判断不对：',
+            finding: '开始时先填 false；本轮发生过交换，结束才填 true。',
+            next: '第 3、4 轮数组没有变化，所以结束时仍然是 false。',
+          }
+        : null;
+    case 3:
+      return positionPassed(state)
+        ? {
+            lead: discovery,
+            finding: 'flag = false 要放在外层 for 里面、内层 for 前面。',
+            next: '这样每一轮开始时，监视器都会重新清零。',
+          }
+        : null;
+    case 4:
+      return codePassed(state)
+        ? {
+            lead: discovery,
+            finding: 'flag = true 和 swap 都放在交换条件里；break 必须等一整轮结束后再判断。',
+            next: '这样程序才能知道：这一轮没有交换，就不用继续排查。',
+          }
+        : null;
+    default:
+      return null;
+  }
+}
+
+interface ActionButton {
+  label: string;
+  onClick: () => void;
+}
+
+function levelActions(state: UpgradeState, dispatch: (a: UpgradeAction) => void, onBack: () => void): ActionButton[] {
+  const back = { label: '上一关', onClick: () => dispatch({ type: 'goBack' }) };
+  const forward = (shown: boolean, label: string, action: UpgradeAction) =>
+    shown ? [{ label, onClick: () => dispatch(action) }] : [];
+  switch (state.currentLevel) {
+    case 1:
+      return [
+        { label: '返回模块', onClick: onBack },
+        { label: '重新填写', onClick: () => dispatch({ type: 'restartLevel1' }) },
+        ...forward(level1Solved(state), '下一关', { type: 'enterLevel2' }),
+      ];
+    case 2:
+      return [
+        back,
+        { label: '重新填写', onClick: () => dispatch({ type: 'resetMonitor' }) },
+        { label: '检查监视器', onClick: () => dispatch({ type: 'checkMonitor' }) },
+        ...forward(monitorPassed(state), '下一关', { type: 'enterLevel3' }),
+      ];
+    case 3:
+      return [
+        back,
+        { label: '重新选择', onClick: () => dispatch({ type: 'resetPosition' }) },
+        { label: '检查位置', onClick: () => dispatch({ type: 'checkPosition' }) },
+        ...forward(positionPassed(state), '下一关', { type: 'enterLevel4' }),
+      ];
+    default:
+      return [
+        back,
+        { label: '重新放置', onClick: () => dispatch({ type: 'resetPlacements' }) },
+        { label: '检查代码', onClick: () => dispatch({ type: 'checkCode' }) },
+        ...forward(codePassed(state), '查看阶段总结', { type: 'showSummary' }),
+      ];
+  }
+}
+
+function LevelFrame({
+  state,
+  dispatch,
+  onBack,
+  board,
+}: {
+  state: UpgradeState;
+  dispatch: (a: UpgradeAction) => void;
+  onBack: () => void;
+  board: ReactNode;
+}) {
+  const level = state.currentLevel as 1 | 2 | 3 | 4;
+  const text = levelTexts[level];
+  const feedback = levelFeedback(state);
+  const finding = findingFor(state);
   return (
-    <div className="interactive-page">
+    <>
+      <header className="interactive-header">
+        <div>
+          <div className="interactive-kicker">冒泡排序 · 第三阶段升级</div>
+          <h1>{text.title}</h1>
+        </div>
+        <div className="interactive-header-actions">
+          {level > 1 && (
+            <button type="button" className="interactive-mini-button" onClick={() => dispatch({ type: 'goBack' })}>
+              返回第 {level - 1} 关
+            </button>
+          )}
+          <button type="button" className="interactive-mini-button" onClick={onBack}>
+            返回体验首页
+          </button>
+        </div>
+      </header>
+      <main className="interactive-stage-card upgrade-stage-card">
+        <section className="interactive-brief upgrade-brief">
+          <div className="detective-badge">{text.badge}</div>
+          <p>{text.brief}</p>
+          <strong>{text.task}</strong>
+        </section>
+        {board}
+        {feedback && (
+          <section
+            className={classes(
+              'interactive-feedback upgrade-feedback',
+              feedback.state !== 'idle' && feedback.state,
+            )}
+            aria-live="polite"
+          >
+            <div className="feedback-title">{feedback.title}</div>
+            <p>{feedback.text}</p>
+            {finding && (
+              <div className={classes('upgrade-summary-card', finding.danger && 'danger-card')}>
+                <span>{finding.lead}</span>
+                <strong>{finding.finding}</strong>
+                <small>{finding.next}</small>
+              </div>
+            )}
+          </section>
+        )}
+        <div className="interactive-actions is-spread">
+          {levelActions(state, dispatch, onBack).map((button, i) => (
+            <button
+              key={button.label}
+              type="button"
+              className={i === 0 ? 'secondary-action strong-action' : 'strong-action'}
+              onClick={button.onClick}
+            >
+              {button.label}
+            </button>
+          ))}
+        </div>
+      </main>
+    </>
+  );
+}
+
+/**
+ * Holds the engine state in a ref as well as in React state, so a handler can
+ * see at once what its own action produced (the row a placement wrote).
+ */
+function useUpgradeStore() {
+  const [state, setState] = useState(initialState);
+  const latest = useRef(state);
+  const dispatch = useCallback((action: UpgradeAction) => {
+    latest.current = reduce(latest.current, action);
+    setState(latest.current);
+  }, []);
+  return { state, latest, dispatch };
+}
+
+export function BubbleUpgradeDemoPage({ onBack }: BubbleUpgradeDemoPageProps) {
+  const { state, latest, dispatch } = useUpgradeStore();
+  const pending = useRef(new Set<ReturnType<typeof setTimeout>>());
+  const top = useRef<HTMLDivElement>(null);
+
+  // Leaving the page drops any row judgement still waiting.
+  useEffect(() => {
+    const timers = pending.current;
+    return () => {
+      timers.forEach(clearTimeout);
+      timers.clear();
+    };
+  }, []);
+
+  // A new level starts at its heading, not wherever the last one was scrolled to.
+  useEffect(() => {
+    top.current?.scrollIntoView?.({ block: 'start' });
+  }, [state.currentLevel]);
+
+  const send = useCallback(
+    (action: UpgradeAction) => {
+      const before = latest.current;
+      dispatch(action);
+      const judgement = placementToEvaluate(before, action, latest.current);
+      if (judgement) {
+        // The placement's own feedback shows first; the row's verdict replaces it.
+        const timer = setTimeout(() => {
+          pending.current.delete(timer);
+          dispatch(judgement);
+        }, 0);
+        pending.current.add(timer);
+      }
+    },
+    [dispatch, latest],
+  );
+
+  const board =
+    state.currentLevel === 1 ? (
+      <RoundBoard state={state} dispatch={send} />
+    ) : state.currentLevel === 2 ? (
+      <MonitorBoard state={state} dispatch={send} />
+    ) : state.currentLevel === 3 ? (
+      <PositionBoard state={state} dispatch={send} />
+    ) : (
+      <PlacementBoard state={state} dispatch={send} />
+    );
+
+  return (
+    <div className="interactive-page bubble-upgrade-page" ref={top}>
       <div className="interactive-bg-layer" aria-hidden="true" />
       <div className="interactive-shell">
-        <header className="interactive-header">
-          <div>
-            <h1>第三阶段：冒泡升级</h1>
-          </div>
-          <div className="interactive-header-actions">
-            <button type="button" className="interactive-mini-button" onClick={onBack}>
-              返回冒泡模块
-            </button>
-          </div>
-        </header>
+        {state.currentLevel === 5 ? (
+          <StageSummary onRestart={() => send({ type: 'restartStage' })} onBack={onBack} />
+        ) : (
+          <LevelFrame state={state} dispatch={send} onBack={onBack} board={board} />
+        )}
       </div>
     </div>
   );

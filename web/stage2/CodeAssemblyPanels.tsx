@@ -1,0 +1,104 @@
+import type { ResolvedStep } from './config';
+import { isPlaced, type CodeFeedback, type CodeVerdict } from './engine';
+import { tokenKey, tokenText } from './tokens';
+
+function layoutClass(step: Pick<ResolvedStep, 'builderLayout'>): string {
+  return step.builderLayout === 'lines' ? 'is-line-layout' : 'is-inline-layout';
+}
+
+export interface CodeBuilderPanelProps {
+  step: ResolvedStep;
+  selectedTokens: readonly string[];
+  codeState: CodeVerdict;
+  onRemoveToken: (position: number) => void;
+}
+
+export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToken }: CodeBuilderPanelProps) {
+  const layout = layoutClass(step);
+  const verdictClass = codeState === 'wrong' ? ' is-wrong' : codeState === 'correct' ? ' is-correct' : '';
+  const body = step.bodyPseudoCode.trim();
+  return (
+    <section className={`code-builder-panel code-if-builder ${layout}`} aria-label="代码拼装区">
+      <div className="number-row-label">{step.targetLabel}</div>
+      <div className="code-if-row">
+        <span className="code-shell-text">{step.codeShellPrefix}</span>
+        <div className={`code-slot-row compact ${layout}`}>
+          {Array.from({ length: step.slotCount }, (_, k) => {
+            const token = selectedTokens[k];
+            const filled = token !== undefined;
+            return (
+              <button
+                key={k}
+                type="button"
+                className={`code-slot${filled ? ' is-filled' : ''}${verdictClass}`}
+                aria-label={`代码空位 ${k + 1}`}
+                onClick={filled ? () => onRemoveToken(k) : undefined}
+              >
+                {token ?? ''}
+              </button>
+            );
+          })}
+        </div>
+        {step.codeShellSuffix !== '' && <span className="code-shell-text">{step.codeShellSuffix}</span>}
+        {body !== '' && <span className="code-body-text">{body}</span>}
+        {step.showClosingBrace && <span className="code-shell-text">{'}'}</span>}
+      </div>
+    </section>
+  );
+}
+
+export interface CodeCandidatePanelProps {
+  candidateTokens: readonly string[];
+  selectedTokens: readonly string[];
+  codeState: CodeVerdict;
+  onPickToken: (token: string) => void;
+}
+
+export function CodeCandidatePanel({ candidateTokens, selectedTokens, codeState, onPickToken }: CodeCandidatePanelProps) {
+  // Cards are known by their token key; an override may spell one token twice,
+  // so a repeated key gets a suffix to stay a distinct card.
+  const seen = new Map<string, number>();
+  return (
+    <section className="code-candidate-panel" aria-label="代码线索卡片">
+      <div className="code-token-row">
+        {candidateTokens.map((token) => {
+          const key = tokenKey(token);
+          const count = seen.get(key) ?? 0;
+          seen.set(key, count + 1);
+          return (
+            <button
+              key={count === 0 ? key : `${key}#${count}`}
+              type="button"
+              className={isPlaced(selectedTokens, token) ? 'code-token is-selected' : 'code-token'}
+              disabled={codeState === 'correct'}
+              onClick={() => onPickToken(token)}
+            >
+              {tokenText(token)}
+            </button>
+          );
+        })}
+      </div>
+    </section>
+  );
+}
+
+export interface CodeStatusLineProps {
+  feedback: CodeFeedback | null;
+  showDetail: boolean;
+  onToggleDetail: () => void;
+}
+
+export function CodeStatusLine({ feedback, showDetail, onToggleDetail }: CodeStatusLineProps) {
+  if (feedback === null) return null;
+  return (
+    <section className={`interactive-status-line ${feedback.state}`}>
+      <div className="interactive-status-main">
+        <span className="interactive-status-text">{feedback.shortText}</span>
+        <button type="button" className="clue-toggle-button inline" aria-expanded={showDetail} onClick={onToggleDetail}>
+          {showDetail ? '收起' : feedback.buttonText}
+        </button>
+      </div>
+      {showDetail && <div className="clue-detail inline-detail">{feedback.detail}</div>}
+    </section>
+  );
+}

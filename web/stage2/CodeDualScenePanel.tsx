@@ -1,0 +1,47 @@
+import type { ResolvedScene } from './config';
+import { isVerticalScenePanel, sceneBubbles } from './engine';
+
+export interface CodeSceneCardProps {
+  scene: ResolvedScene;
+}
+
+/** A still picture of the array: nothing in it reacts to the student. */
+export function CodeSceneCard({ scene }: CodeSceneCardProps) {
+  return (
+    <div className="code-scene-card is-vertical-scene">
+      <div className="number-row-label">{scene.label}</div>
+      <div className="code-scene-array-row is-boundary-row" aria-label={scene.label}>
+        {sceneBubbles(scene).map((bubble, s) => (
+          <div key={s} className={bubble.className} style={{ opacity: bubble.locked ? 0.58 : 1 }}>
+            {bubble.marker !== '' && <span className="code-marker-label">{bubble.marker}</span>}
+            {bubble.locked && (
+              <span className="code-lock-label" role="img" aria-label="已锁定">
+                🔒
+              </span>
+            )}
+            <span className="number-bubble-value">{bubble.value}</span>
+          </div>
+        ))}
+      </div>
+      <div className="code-scene-result">
+        <span>{scene.conclusion}</span>
+        {scene.pseudoCode !== '' && <strong>{scene.pseudoCode}</strong>}
+      </div>
+    </div>
+  );
+}
+
+export interface CodeDualScenePanelProps {
+  scenes: readonly ResolvedScene[];
+}
+
+export function CodeDualScenePanel({ scenes }: CodeDualScenePanelProps) {
+  const className = isVerticalScenePanel(scenes) ? 'code-dual-scene-panel is-vertical-scene-panel' : 'code-dual-scene-panel';
+  return (
+    <section className={className} aria-label="排查现场">
+      {scenes.map((scene, k) => (
+        <CodeSceneCard key={k} scene={scene} />
+      ))}
+    </section>
+  );
+}

@@ -1,0 +1,71 @@
+import { useReducer } from 'react';
+import type { ResolvedStep } from './config';
+import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
+
+export interface CodeMatchPanelProps {
+  step: ResolvedStep;
+  onComplete: () => void;
+}
+
+/** The matching level keeps its own state; the page gives it a fresh one for each level it shows. */
+export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
+  const [state, dispatch] = useReducer(reduceMatch, step, initialMatchState);
+  const pairs = step.matchPairs;
+  const complete = isMatchComplete(state.matchedIds, pairs);
+  const isMatched = (id: string) => state.matchedIds.includes(id);
+
+  return (
+    <section className="code-match-panel" aria-label="代码与功能配对">
+      <div className="number-row-label">{step.targetLabel}</div>
+      <div className="code-match-columns">
+        <div className="code-match-column">
+          <div className="code-match-column-title">代码片段</div>
+          {pairs.map((pair) => {
+            const classes = ['code-match-card', 'code-side'];
+            if (state.selectedPairId === pair.id) classes.push('is-selected');
+            if (isMatched(pair.id)) classes.push('is-matched');
+            return (
+              <button
+                key={pair.id}
+                type="button"
+                className={classes.join(' ')}
+                disabled={isMatched(pair.id)}
+                aria-pressed={state.selectedPairId === pair.id}
+                onClick={() => dispatch({ type: 'pick-code', id: pair.id })}
+              >
+                {pair.code}
+              </button>
+            );
+          })}
+        </div>
+        <div className="code-match-column">
+          <div className="code-match-column-title">功能含义</div>
+          {meaningOrder(pairs).map((pair) => (
+            <button
+              key={pair.id}
+              type="button"
+              className={isMatched(pair.id) ? 'code-match-card meaning-side is-matched' : 'code-match-card meaning-side'}
+              disabled={isMatched(pair.id)}
+              onClick={() => dispatch({ type: 'pick-meaning', id: pair.id, level: step })}
+            >
+              {pair.meaning}
+            </button>
+          ))}
+        </div>
+      </div>
+      <div className={`code-match-feedback ${state.matchState}`} role="status">
+        {state.matchMessage}
+      </div>
+      <div className="interactive-actions is-spread">
+        <button type="button" className="secondary-action strong-action" onClick={() => dispatch({ type: 'restart', level: step })}>
+          重新配对
+        </button>
+        {complete && (
+          <button type="button" className="strong-action" onClick={onComplete}>
+            下一关
+          </button>
+        )}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,212 @@
+import type { MatchPair, ResolvedScene, ResolvedStep } from './config';
+import { tokenKey, tokenText } from './tokens';
+
+/* ---------------------------------------------------------------------------
+   Code assembly
+   --------------------------------------------------------------------------- */
+
+export type CodeVerdict = 'idle' | 'duplicate' | 'wrong' | 'correct';
+export type CodeCue = 'tap' | 'correct' | 'wrong';
+
+export interface CodeAssemblyState {
+  /** Placed tokens in their drawn form, slot by slot from the first. */
+  selectedTokens: string[];
+  codeState: CodeVerdict;
+  showDetail: boolean;
+}
+
+export const initialAssemblyState: CodeAssemblyState = { selectedTokens: [], codeState: 'idle', showDetail: false };
+
+/** What the engine needs to know of a level to judge it. */
+export type JudgedLevel = Pick<ResolvedStep, 'slotCount' | 'correctTokens'>;
+
+export type CodeAssemblyAction =
+  | { type: 'pick'; token: string; level: JudgedLevel }
+  | { type: 'remove'; position: number }
+  | { type: 'reset' }
+  | { type: 'toggle-detail' };
+
+export function isPlaced(selectedTokens: readonly string[], token: string): boolean {
+  const key = tokenKey(token);
+  return selectedTokens.some((placed) => tokenKey(placed) === key);
+}
+
+/** A line is accepted when every placed token matches the expected one at its slot. */
+export function isLineAccepted(selectedTokens: readonly string[], correctTokens: readonly string[]): boolean {
+  return selectedTokens.every((token, k) => k < correctTokens.length && tokenKey(token) === tokenKey(correctTokens[k]!));
+}
+
+export function reduceAssembly(state: CodeAssemblyState, action: CodeAssemblyAction): CodeAssemblyState {
+  switch (action.type) {
+    case 'pick': {
+      if (state.codeState === 'correct') return state;
+      if (isPlaced(state.selectedTokens, action.token)) {
+        return { ...state, codeState: 'duplicate', showDetail: false };
+      }
+      const { slotCount, correctTokens } = action.level;
+      // A full line has no slot left to show another token: the pick is refused
+      // and the line, which cannot be right (it would be "correct"), stays wrong.
+      if (state.selectedTokens.length >= slotCount) {
+        return { ...state, codeState: 'wrong', showDetail: false };
+      }
+      const selectedTokens = [...state.selectedTokens, tokenText(action.token)];
+      if (selectedTokens.length < slotCount) return { selectedTokens, codeState: 'idle', showDetail: false };
+      const codeState = isLineAccepted(selectedTokens, correctTokens) ? 'correct' : 'wrong';
+      return { selectedTokens, codeState, showDetail: false };
+    }
+    case 'remove': {
+      if (state.codeState === 'correct') return state;
+      if (action.position < 0 || action.position >= state.selectedTokens.length) return state;
+      const selectedTokens = state.selectedTokens.filter((_, k) => k !== action.position);
+      return { selectedTokens, codeState: 'idle', showDetail: false };
+    }
+    case 'reset':
+      return initialAssemblyState;
+    case 'toggle-detail':
+      return { ...state, showDetail: !state.showDetail };
+  }
+}
+
+/**
+ * The cues an action sounds, given the state before and after it. A pick or a
+ * removal taps; a pick that ends in a verdict (or a refusal) adds that verdict's cue.
+ */
+export function cuesFor(before: CodeAssemblyState, action: CodeAssemblyAction, after: CodeAssemblyState): CodeCue[] {
+  if (before.codeState === 'correct') return [];
+  if (action.type === 'remove') return after === before ? [] : ['tap'];
+  if (action.type !== 'pick') return [];
+  switch (after.codeState) {
+    case 'idle':
+      return ['tap'];
+    case 'correct':
+      return ['tap', 'correct'];
+    default:
+      return ['tap', 'wrong'];
+  }
+}
+
+export interface CodeFeedback {
+  state: 'correct' | 'wrong';
+  shortText: string;
+  buttonText: string;
+  detail: string;
+}
+
+export function feedbackFor(
+  codeState: CodeVerdict,
+  step: Pick<ResolvedStep, 'correctDetail' | 'wrongDetail' | 'duplicateDetail'>,
+): CodeFeedback | null {
+  switch (codeState) {
+    case 'correct':
+      return { state: 'correct', shortText: '正确', buttonText: '查看线索', detail: step.correctDetail };
+    case 'duplicate':
+      return { state: 'wrong', shortText: '错误', buttonText: '查看提示', detail: step.duplicateDetail };
+    case 'wrong':
+      return { state: 'wrong', shortText: '错误', buttonText: '查看提示', detail: step.wrongDetail };
+    case 'idle':
+      return null;
+  }
+}
+
+/* ---------------------------------------------------------------------------
+   Match pairs
+   --------------------------------------------------------------------------- */
+
+export type MatchState = 'idle' | 'correct' | 'wrong' | 'done';
+
+export interface MatchPanelState {
+  selectedPairId: string | null;
+  matchedIds: string[];
+  matchState: MatchState;
+  matchMessage: string;
+}
+
+export type MatchLevel = Pick<ResolvedStep, 'matchPairs' | 'matchIntro' | 'correctDetail'>;
+
+export type MatchAction =
+  | { type: 'pick-code'; id: string }
+  | { type: 'pick-meaning'; id: string; level: MatchLevel }
+  | { type: 'restart'; level: MatchLevel };
+
+export const matchMessages = {
+  pickMeaning: '再选右边对应的功能含义。',
+  pairCorrect: '配对正确，继续找下一组。',
+  pairWrong: '这组不对应。外层看轮数，内层看本轮排查，if 看是否交换。',
+} as const;
+
+export function initialMatchState(level: MatchLevel): MatchPanelState {
+  return { selectedPairId: null, matchedIds: [], matchState: 'idle', matchMessage: level.matchIntro };
+}
+
+export function isMatchComplete(matchedIds: readonly string[], pairs: readonly MatchPair[]): boolean {
+  return pairs.length > 0 && matchedIds.length === pairs.length;
+}
+
+export function reduceMatch(state: MatchPanelState, action: MatchAction): MatchPanelState {
+  switch (action.type) {
+    case 'pick-code':
+      if (state.matchedIds.includes(action.id)) return state;
+      return { ...state, selectedPairId: action.id, matchState: 'idle', matchMessage: matchMessages.pickMeaning };
+    case 'pick-meaning': {
+      if (state.selectedPairId === null || state.matchedIds.includes(action.id)) return state;
+      if (action.id !== state.selectedPairId) {
+        return { ...state, matchState: 'wrong', matchMessage: matchMessages.pairWrong };
+      }
+      const matchedIds = [...state.matchedIds, action.id];
+      if (isMatchComplete(matchedIds, action.level.matchPairs)) {
+        return { selectedPairId: null, matchedIds, matchState: 'done', matchMessage: action.level.correctDetail };
+      }
+      return { selectedPairId: null, matchedIds, matchState: 'correct', matchMessage: matchMessages.pairCorrect };
+    }
+    case 'restart':
+      return initialMatchState(action.level);
+  }
+}
+
+/** The meanings column: pair ids descending, compared by the browser's collation. */
+export function meaningOrder(pairs: readonly MatchPair[]): MatchPair[] {
+  return [...pairs].sort((a, b) => b.id.localeCompare(a.id));
+}
+
+/* ---------------------------------------------------------------------------
+   Scene pictures
+   --------------------------------------------------------------------------- */
+
+export interface SceneBubble {
+  value: number;
+  className: string;
+  locked: boolean;
+  /** The marker above the bubble, or '' for none. */
+  marker: string;
+}
+
+export function sceneHasMarkers(scene: ResolvedScene): boolean {
+  return scene.markerLabels.some((label) => label.trim() !== '');
+}
+
+export function sceneBubbles(scene: ResolvedScene): SceneBubble[] {
+  const range = scene.range;
+  const start = range.length > 0 ? Math.min(...range) : -1;
+  const end = range.length > 0 ? Math.max(...range) : -1;
+  const markers = sceneHasMarkers(scene);
+  return scene.arrayState.map((value, s) => {
+    const locked = scene.lockedIndexes.includes(s);
+    const classes = ['number-bubble', 'code-number-bubble'];
+    classes.push(range.includes(s) ? 'is-selected is-code-active is-range-active' : 'is-code-normal');
+    if (locked) classes.push('is-locked-number');
+    if (s === start) classes.push('is-range-start');
+    if (s === end) classes.push('is-range-end');
+    const rank = scene.activeIndexes.indexOf(s);
+    const marker = markers && rank >= 0 ? (scene.markerLabels[rank] ?? '') : '';
+    return { value, className: classes.join(' '), locked, marker };
+  });
+}
+
+/** Side by side for two plain pictures; stacked when there are more, or ranges and locks to read. */
+export function isVerticalScenePanel(scenes: readonly ResolvedScene[]): boolean {
+  // Only a range the level names itself counts, not one that falls back to the active positions.
+  return (
+    scenes.length > 2 ||
+    scenes.some((scene) => scene.lockedIndexes.length > 0 || (scene.highlightIndexes?.length ?? 0) > 0)
+  );
+}

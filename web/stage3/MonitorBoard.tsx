@@ -1,0 +1,104 @@
+import { classes } from './classes';
+import {
+  type CheckpointId,
+  checkpointLabel,
+  endCheckpoint,
+  expectedFlag,
+  initialArray,
+  monitorRounds,
+  startCheckpoint,
+} from './lessonData';
+import type { UpgradeAction, UpgradeState } from './engine';
+import { NumberRow } from './RoundBoard';
+
+interface BoardProps {
+  state: UpgradeState;
+  dispatch: (action: UpgradeAction) => void;
+}
+
+function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) {
+  const value = state.flagRecords[id];
+  const checked = state.monitorChecked;
+  const shown = value === null ? '[]' : `flag = ${value}`;
+  return (
+    <div className="monitor-slot-wrap">
+      <button
+        type="button"
+        className={classes(
+          'monitor-slot',
+          state.activeCheckpoint === id && 'is-active',
+          value !== null && 'is-filled',
+          checked && value !== null && value === expectedFlag(id) && 'is-right',
+          checked && value !== null && value !== expectedFlag(id) && 'is-wrong',
+        )}
+        aria-label={`${checkpointLabel(id)}：${shown}`}
+        onClick={() => dispatch({ type: 'selectCheckpoint', id })}
+      >
+        <span>{shown}</span>
+      </button>
+      {value !== null && !checked && (
+        <button type="button" className="monitor-slot-cancel" onClick={() => dispatch({ type: 'cancelCheckpoint', id })}>
+          取消
+        </button>
+      )}
+    </div>
+  );
+}
+
+export function MonitorBoard({ state, dispatch }: BoardProps) {
+  return (
+    <section className="monitor-board monitor-board-slots">
+      <div className="monitor-board-title">
+        <span>每一轮的监视记录</span>
+        <em>开始先清零；发生交换后，结束才变 true</em>
+      </div>
+      <div className="monitor-row monitor-row-initial monitor-row-slots">
+        <div className="monitor-round-label">初始数组</div>
+        <div className="monitor-array-area">
+          <NumberRow values={initialArray} />
+        </div>
+        <div className="monitor-change-text">准备进入第 1 轮</div>
+      </div>
+      {monitorRounds.map((round) => {
+        const start = state.flagRecords[startCheckpoint(round.round)];
+        const end = state.flagRecords[endCheckpoint(round.round)];
+        const judged = state.monitorChecked && start !== null && end !== null;
+        const right = start === round.startCorrect && end === round.endCorrect;
+        return (
+          <div
+            key={round.round}
+            className={classes('monitor-row monitor-row-slots', judged && (right ? 'is-right' : 'is-wrong'))}
+          >
+            <div className="monitor-round-label">第 {round.round} 轮</div>
+            <div className="monitor-slot-area">
+              <span className="monitor-phase-label">排查开始</span>
+              <Checkpoint state={state} dispatch={dispatch} id={startCheckpoint(round.round)} />
+            </div>
+            <div className="monitor-array-area monitor-array-with-change">
+              <span className="monitor-phase-label">数组变化</span>
+              <NumberRow values={round.after} />
+              <small>{round.changeText}</small>
+            </div>
+            <div className="monitor-slot-area">
+              <span className="monitor-phase-label">排查结束</span>
+              <Checkpoint state={state} dispatch={dispatch} id={endCheckpoint(round.round)} />
+            </div>
+          </div>
+        );
+      })}
+      <div className="flag-choice-dock">
+        <div className="flag-choice-target">
+          当前填写：<strong>{checkpointLabel(state.activeCheckpoint)}</strong>
+        </div>
+        <div className="flag-button-row single-flag-chooser">
+          <button type="button" className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}>
+            flag = true
+          </button>
+          <button type="button" className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'false' })}>
+            flag = false
+          </button>
+        </div>
+      </div>
+    </section>
+  );
+}

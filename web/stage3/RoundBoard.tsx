@@ -1,0 +1,115 @@
+import { classes } from './classes';
+import { digitChoices, endChoice, knownRounds } from './lessonData';
+import { type FillRound, type UpgradeAction, type UpgradeState, level1Solved } from './engine';
+
+export function NumberRow({ values }: { values: readonly number[] }) {
+  return (
+    <div className="upgrade-number-row">
+      {values.map((value, i) => (
+        <span key={i} className="upgrade-number-card">
+          {value}
+        </span>
+      ))}
+    </div>
+  );
+}
+
+interface BoardProps {
+  state: UpgradeState;
+  dispatch: (action: UpgradeAction) => void;
+}
+
+function roundStatus(state: UpgradeState, r: FillRound) {
+  const done = r === 3 ? state.round3Done : state.round4Done;
+  const locked = r === 4 && !state.round3Done && !state.endedEarly;
+  const skipped = state.endedEarly || (r === 4 && state.round4Done);
+  const label =
+    r === 4 && state.endedEarly ? '自动保持' : done ? '已完成' : locked ? '等待第 3 轮' : '正在填写';
+  return { done, locked, skipped, label, closed: done || locked || state.endedEarly };
+}
+
+function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound }) {
+  const { done, locked, skipped, label, closed } = roundStatus(state, round);
+  return (
+    <div className={classes('upgrade-fill-round', done && 'is-done', locked && 'is-locked', skipped && 'is-skipped')}>
+      <div className="upgrade-round-head">
+        <span>第 {round} 轮以后</span>
+        <em>{label}</em>
+      </div>
+      <div className="upgrade-slot-row" aria-label={`第${round}轮结果`}>
+        {state.roundRows[round].map((entry, index) => {
+          const active = !done && !locked && state.activeRound === round && state.activeIndex === index;
+          return (
+            <button
+              key={index}
+              type="button"
+              className={classes('upgrade-slot', active && 'is-active', entry !== '' && 'is-filled')}
+              disabled={closed}
+              aria-label={`第${round}轮第${index + 1}个位置`}
+              onClick={() => dispatch({ type: 'selectRoundSlot', round, index })}
+            >
+              {entry === '' ? '□' : entry}
+            </button>
+          );
+        })}
+      </div>
+      <div className="upgrade-fill-footer compact-footer">
+        <button type="button" disabled={closed} onClick={() => dispatch({ type: 'refillRound', round })}>
+          重填本轮
+        </button>
+      </div>
+    </div>
+  );
+}
+
+export function RoundBoard({ state, dispatch }: BoardProps) {
+  const solved = level1Solved(state);
+  return (
+    <section className="upgrade-grid upgrade-grid-v2">
+      <div className="upgrade-left-panel upgrade-main-panel">
+        <div className="upgrade-panel-title">01 已知现场</div>
+        <div className="upgrade-round-list">
+          {knownRounds.map((known) => (
+            <div key={known.label} className="upgrade-round-card is-fixed">
+              <div className="upgrade-round-head">
+                <span>{known.label}</span>
+                <em>已知</em>
+              </div>
+              <NumberRow values={known.values} />
+              <p>{known.note}</p>
+            </div>
+          ))}
+        </div>
+      </div>
+      <div className="upgrade-right-panel upgrade-work-panel">
+        <div className="upgrade-panel-title">02 由你填写</div>
+        <div className="upgrade-current-target">
+          当前填写：<strong>第 {state.activeRound} 轮</strong> · 第 <strong>{state.activeIndex + 1}</strong> 个位置
+        </div>
+        <RoundPanel state={state} dispatch={dispatch} round={3} />
+        <RoundPanel state={state} dispatch={dispatch} round={4} />
+        <div className="upgrade-choice-panel">
+          <div className="upgrade-choice-title">数字组件</div>
+          <div className="upgrade-choice-row">
+            {digitChoices.map((choice) => {
+              const isEnd = choice === endChoice;
+              const endLocked = isEnd && !state.round3Done;
+              return (
+                <button
+                  key={String(choice)}
+                  type="button"
+                  className={isEnd ? 'upgrade-choice end-choice' : 'upgrade-choice'}
+                  disabled={solved || endLocked}
+                  title={endLocked ? '先完整排查第 3 轮以后再结束排序' : undefined}
+                  onClick={() => dispatch({ type: 'chooseDigit', choice })}
+                >
+                  {choice}
+                </button>
+              );
+            })}
+          </div>
+        </div>
+      </div>
+    </section>
+  );
+}

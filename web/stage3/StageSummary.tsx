@@ -1,0 +1,84 @@
+import { SurveyCard } from '../shell/SurveyCard';
+import { upgradedCode } from './lessonData';
+
+export interface StageSummaryProps {
+  onRestart: () => void;
+  onBack: () => void;
+}
+
+export function StageSummary({ onRestart, onBack }: StageSummaryProps) {
+  return (
+    <div className="code-completion-page">
+      <header className="interactive-header code-completion-header">
+        <div>
+          <div className="interactive-kicker">冒泡排序 · 第三阶段完成</div>
+          <h1>冒泡升级完成：监视器已经装好</h1>
+        </div>
+        <div className="interactive-header-actions">
+          <button type="button" className="interactive-mini-button" onClick={onBack}>
+            返回体验首页
+          </button>
+        </div>
+      </header>
+      <main className="code-completion-card">
+        <section className="code-completion-summary">
+          <span className="code-completion-badge">STAGE CLEAR</span>
+          <h2>从“固定排完所有轮”，升级成“没交换就提前结束”。</h2>
+          <p>
+            {'监视器 '}
+            <code>flag</code>
+            {' 只负责一件事：记录这一轮有没有发生交换。 一轮结束时，如果它还是 '}
+            <code>false</code>
+            {'，说明数组已经排好，后面的轮次不用再排查。'}
+          </p>
+        </section>
+        <section className="code-completion-grid">
+          <div className="code-final-panel">
+            <span className="number-row-label">升级版完整代码</span>
+            <pre>{upgradedCode}</pre>
+          </div>
+          <div className="code-explain-panel">
+            <span className="number-row-label">轻讲解</span>
+            <div className="code-explain-item">
+              <strong>① 每轮开始：flag = false</strong>
+              <p>先假设这一轮没有交换。每一轮都要重新清零，不能沿用上一轮的状态。</p>
+            </div>
+            <div className="code-explain-item">
+              <strong>② 发生交换：flag = true</strong>
+              <p>
+                {'只要进入 '}
+                <code>{'if(a[j] > a[j+1])'}</code>
+                {'，就说明这一轮发生过交换。'}
+              </p>
+            </div>
+            <div className="code-explain-item">
+              <strong>③ 一轮结束：检查 flag</strong>
+              <p>
+                {'如果一整轮都没有交换，'}
+                <code>flag</code>
+                {' 仍然是 '}
+                <code>false</code>
+                {'，直接 '}
+                <code>break</code>
+                {'。'}
+              </p>
+            </div>
+          </div>
+        </section>
+        <div className="code-completion-note">
+          <strong>这一阶段的核心：</strong>
+          <span>不是改变冒泡排序的结果，而是减少已经没有必要的排查。</span>
+        </div>
+        <SurveyCard variant="stage3" />
+        <div className="interactive-actions code-completion-actions is-spread">
+          <button type="button" className="secondary-action strong-action" onClick={onRestart}>
+            重新挑战第三阶段
+          </button>
+          <button type="button" className="strong-action" onClick={onBack}>
+            返回体验首页
+          </button>
+        </div>
+      </main>
+    </div>
+  );
+}
