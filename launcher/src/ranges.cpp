@@ -51,12 +51,12 @@ RangePlan planRanges(std::string_view header, std::uint64_t size) {
     std::string_view rest = header.substr(6);
     while (true) {
         auto comma = rest.find(',');
-        auto spec = trimOws(rest.substr(0, comma));
-        if (!spec.empty()) {
-            auto dash = spec.find('-');
+        auto item = trimOws(rest.substr(0, comma));
+        if (!item.empty()) {
+            auto dash = item.find('-');
             if (dash == std::string_view::npos) return unsatisfiable;
-            auto first = trimOws(spec.substr(0, dash));
-            auto last = trimOws(spec.substr(dash + 1));
+            auto first = trimOws(item.substr(0, dash));
+            auto last = trimOws(item.substr(dash + 1));
             if (first.empty()) {
                 // Suffix range: the final N bytes.
                 auto n = parseDigits(last);

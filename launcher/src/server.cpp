@@ -4,6 +4,7 @@
 #include <atomic>
 #include <ctime>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -123,7 +124,9 @@ private:
         parser_.emplace();
         parser_->header_limit(headerLimit);
         // Request bodies are read and dropped, so their size costs nothing.
-        parser_->body_limit(boost::none);
+        // (A numeric limit rather than none: Boost 1.74 compares a Content-
+        // Length against an empty limit as if it were exceeded.)
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         http::async_read_header(stream_, buffer_, *parser_,
                                 beast::bind_front_handler(&Session::onHeader, shared_from_this()));
     }
@@ -267,8 +270,13 @@ void Server::Impl::after(std::chrono::milliseconds delay, std::function<void()> 
         if (closed) return;
         timers.push_back(timer);
     }
-    // Waiting and cancelling both happen on the timer's strand.
-    net::dispatch(timer->get_executor(), [timer, delay, task = std::move(task)]() mutable {
+    // Waiting and cancelling both happen on the timer's strand; a close that
+    // slipped in before the wait was armed must still win.
+    net::dispatch(timer->get_executor(), [this, timer, delay, task = std::move(task)]() mutable {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (closed) return;
+        }
         timer->expires_after(delay);
         timer->async_wait([timer, task = std::move(task)](error_code ec) {
             if (!ec) task();
