@@ -3,6 +3,10 @@ import { cueLog, installFakeAudio, type InstalledFakeAudio } from '../shell/fake
 import { BubbleCodeDemoPage } from './BubbleCodeDemoPage';
 import { builtInCodeStageConfig, codeStageStorageKey } from './config';
 
+// Several cases play through five levels of real renders; on a busy two-core
+// machine that can outlast the default five seconds without anything being wrong.
+vi.setConfig({ testTimeout: 20_000 });
+
 let audio: InstalledFakeAudio;
 
 beforeEach(() => {
