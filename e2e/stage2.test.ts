@@ -77,7 +77,8 @@ async function expectTitle(page: Page, title: string) {
   expect(await page.locator('h1').textContent()).toBe(title);
 }
 
-const token = (page: Page, text: string) => page.locator('.code-token', { hasText: text }).filter({ hasText: new RegExp(`^${text.replace(/[[\]()+*.?^$|{}\\]/g, '\\$&')}$`) });
+const token = (page: Page, text: string) =>
+  page.getByRole('button', { name: text, exact: true }).and(page.locator('.code-token'));
 
 async function pickAll(page: Page, tokens: string[]) {
   for (const t of tokens) await token(page, t.toLowerCase()).click();
@@ -225,7 +226,14 @@ describe('stage 2 in Chromium through the launcher', () => {
       );
       expect(explain!.y).toBeGreaterThan(program!.y + program!.height - 1);
     } else {
+      // The header stacks with its actions under the title; slots and cards shrink.
+      const [heading, actions] = await Promise.all(
+        ['.interactive-header h1', '.interactive-header-actions'].map((s) => page.locator(s).boundingBox()),
+      );
+      expect(actions!.y).toBeGreaterThan(heading!.y + heading!.height - 1);
+      expect(await token(page, 'a[j]').evaluate((el) => getComputedStyle(el).fontSize)).toBe('19px');
       await pickAll(page, ['a[j]', '>']);
+      expect(await page.locator('.code-slot.is-filled').allTextContents()).toEqual(['a[j]', '>']);
     }
     await shot(page, `${what}-${width}`);
     await page.context().close();

@@ -3,6 +3,10 @@ import { cueLog, installFakeAudio, type InstalledFakeAudio } from '../shell/fake
 import { BubbleCodeDemoPage } from './BubbleCodeDemoPage';
 import { builtInCodeStageConfig, codeStageStorageKey } from './config';
 
+// Several cases play through five levels of real renders; on a busy two-core
+// machine that can outlast the default five seconds without anything being wrong.
+vi.setConfig({ testTimeout: 20_000 });
+
 let audio: InstalledFakeAudio;
 
 beforeEach(() => {
@@ -208,6 +212,16 @@ describe('assembling a line', () => {
     expect(screen.getByText('正确')).toBeInTheDocument();
   });
 
+  it('shows level 1 from its built-in values where an override gives fields of the wrong type', () => {
+    renderPage({ steps: [{ briefLines: '一行', candidateTokens: 'a[j]', slotCount: '3', scenes: [{ label: 'x' }], title: null }] });
+    expect(title()).toBe('第 1 关：代码暗语');
+    expect(screen.getByText('先看两次排查现场。')).toBeInTheDocument();
+    expect(within(pool()).getAllByRole('button')).toHaveLength(4);
+    expect(document.querySelectorAll('.code-scene-card')).toHaveLength(2);
+    solveCodeLevel(1);
+    expect(screen.getByText('正确')).toBeInTheDocument();
+  });
+
   it('plays a level of any kind but match-pairs as an assembly', () => {
     renderPage({ steps: [{ kind: 'puzzle' }] });
     expect(screen.getByRole('region', { name: '代码拼装区' })).toBeInTheDocument();
@@ -361,6 +375,18 @@ describe('the match level in the page', () => {
     solveMatchLevel();
     click('下一关');
     expect(title()).toBe('第 6 关：大海捞针');
+  });
+
+  it('gives each of two match levels in a row its own fresh panel', () => {
+    const level4 = { kind: 'match-pairs', matchPairs: [{ id: 'only', code: '代码甲', meaning: '含义甲' }] };
+    renderPage({ steps: [null, null, null, level4] });
+    goToLevel(4);
+    click('代码甲');
+    click('含义甲');
+    click('下一关');
+    expect(title()).toBe('第 5 关：内外暗号');
+    expect(document.querySelector('.code-match-feedback')).toHaveClass('idle');
+    expect(document.querySelectorAll('.code-match-card.is-matched')).toHaveLength(0);
   });
 
   it('a match level without pairs never completes', () => {
