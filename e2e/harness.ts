@@ -5,6 +5,7 @@ import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
+import { afterAll, beforeAll, expect } from 'vitest';
 
 export const repoRoot = resolve(import.meta.dirname, '..');
 export const launcherBinary = process.env.MOSSBEAM_BIN ?? join(repoRoot, 'build/launcher/mossbeam');
@@ -115,4 +116,26 @@ export async function openLesson(browser: Browser, url: string, viewport = { wid
   const page = await context.newPage();
   await page.goto(url);
   return page;
+}
+
+export interface LessonInBrowser {
+  lesson: RunningLesson;
+  browser: Browser;
+}
+
+/**
+ * One launcher and one Chromium shared by a whole test file. Both are filled in
+ * before the first test; afterwards the launcher must have ended with status 0.
+ */
+export function lessonInBrowser(): LessonInBrowser {
+  const shared = {} as LessonInBrowser;
+  beforeAll(async () => {
+    shared.lesson = await startLesson();
+    shared.browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await shared.browser?.close();
+    if (shared.lesson) expect(await shared.lesson.stop()).toBe(0);
+  });
+  return shared;
 }

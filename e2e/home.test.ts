@@ -1,26 +1,15 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openLesson, startLesson, type RunningLesson } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { lessonInBrowser, openLesson } from './harness';
 
-let lesson: RunningLesson;
-let browser: Browser;
-
-beforeAll(async () => {
-  lesson = await startLesson();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  expect(await lesson?.stop()).toBe(0);
-});
+const shared = lessonInBrowser();
 
 const gridColumns = (page: Page) =>
   page.$eval('.trial-stage-grid', (grid) => getComputedStyle(grid).gridTemplateColumns.split(' ').length);
 
 describe('home page in Chromium through the launcher', () => {
   it('is what the lesson address shows, in the dark theme', async () => {
-    const page = await openLesson(browser, lesson.url);
+    const page = await openLesson(shared.browser, shared.lesson.url);
     expect(await page.title()).toBe('Mossbeam · 冒泡排序试用版');
     await expect.poll(() => page.locator('h1').textContent()).toBe('冒泡排序互动闯关');
     const look = await page.evaluate(() => {
@@ -40,7 +29,7 @@ describe('home page in Chromium through the launcher', () => {
     [901, 3],
     [900, 1],
   ])('lays the stage cards in the grid at %i px as %i column(s)', async (width, columns) => {
-    const page = await openLesson(browser, lesson.url, { width, height: 900 });
+    const page = await openLesson(shared.browser, shared.lesson.url, { width, height: 900 });
     await page.waitForSelector('.trial-stage-grid');
     expect(await gridColumns(page)).toBe(columns);
     await page.context().close();
@@ -51,7 +40,7 @@ describe('home page in Chromium through the launcher', () => {
     ['第二阶段：代码互动拼装'],
     ['第三阶段：冒泡升级'],
   ])('opens %s from its card, and a reload returns home', async (heading) => {
-    const page = await openLesson(browser, lesson.url);
+    const page = await openLesson(shared.browser, shared.lesson.url);
     await page.getByRole('button', { name: new RegExp(heading) }).click();
     await page.waitForSelector('.interactive-page');
     expect(await page.locator('.trial-stage-grid').count()).toBe(0);
@@ -63,7 +52,7 @@ describe('home page in Chromium through the launcher', () => {
   });
 
   it('disables the survey button in a build without a survey address', async () => {
-    const page = await openLesson(browser, lesson.url);
+    const page = await openLesson(shared.browser, shared.lesson.url);
     const button = page.getByRole('button', { name: '填写调查问卷' });
     const style = await button.evaluate((b) => {
       const s = getComputedStyle(b);

@@ -1,22 +1,11 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, openLesson, startLesson, type RunningLesson } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { lessonInBrowser, openLesson } from './harness';
 
-let lesson: RunningLesson;
-let browser: Browser;
-
-beforeAll(async () => {
-  lesson = await startLesson();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  expect(await lesson?.stop()).toBe(0);
-});
+const shared = lessonInBrowser();
 
 async function openStage1(viewport = { width: 1280, height: 900 }): Promise<Page> {
-  const page = await openLesson(browser, lesson.url, viewport);
+  const page = await openLesson(shared.browser, shared.lesson.url, viewport);
   await page.getByRole('button', { name: /第一阶段：看懂冒泡过程/ }).click();
   await page.getByText('本阶段任务').waitFor();
   return page;
@@ -126,7 +115,7 @@ describe('stage 1 in Chromium through the launcher', () => {
   });
 
   it('sounds through real Web Audio: the tone follows its switch and stops on leaving', async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 } });
     // Count the contexts the page opens and closes, leaving them fully working.
     await context.addInitScript(() => {
       const Native = window.AudioContext;
@@ -140,7 +129,7 @@ describe('stage 1 in Chromium through the launcher', () => {
       };
     });
     const page = await context.newPage();
-    await page.goto(lesson.url);
+    await page.goto(shared.lesson.url);
     await page.getByRole('button', { name: /第一阶段/ }).click();
     const states = () => page.evaluate(() => (window as unknown as { audioLog: Array<{ state: () => string }> }).audioLog.map((c) => c.state()));
 

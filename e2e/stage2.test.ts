@@ -1,9 +1,9 @@
 // Stage 2 end to end: the real launcher serves the built lesson to Chromium,
 // with a content override already in local storage when the page loads.
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startLesson, type RunningLesson } from './harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { lessonInBrowser } from './harness';
 
 const storageKey = 'mossbeam.bubbleCodeInteractiveConfig.v7';
 const override = {
@@ -48,27 +48,16 @@ const titles = [
   '第 6 关：大海捞针',
 ];
 
-let lesson: RunningLesson;
-let browser: Browser;
-
-beforeAll(async () => {
-  lesson = await startLesson();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await lesson?.stop();
-});
+const shared = lessonInBrowser();
 
 async function openWithOverride(viewport = { width: 1280, height: 900 }): Promise<Page> {
-  const context = await browser.newContext({ viewport });
+  const context = await shared.browser.newContext({ viewport });
   await context.addInitScript(
     ({ key, value }) => window.localStorage.setItem(key, value),
     { key: storageKey, value: JSON.stringify(override) },
   );
   const page = await context.newPage();
-  await page.goto(lesson.url);
+  await page.goto(shared.lesson.url);
   return page;
 }
 

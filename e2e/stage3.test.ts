@@ -1,8 +1,8 @@
 // The upgrade stage in a real browser, served by the real launcher: the whole
 // walk from the home page through four levels to the summary and home again.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, startLesson, type RunningLesson } from './harness';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { lessonInBrowser } from './harness';
 
 declare global {
   interface Window {
@@ -23,28 +23,17 @@ function countAudioContexts() {
   }
 }
 
-let lesson: RunningLesson;
-let browser: Browser;
-
-beforeAll(async () => {
-  lesson = await startLesson();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await lesson?.stop();
-});
+const shared = lessonInBrowser();
 
 const feedbackTitle = (page: Page) => page.locator('.upgrade-feedback .feedback-title');
 const heading = (page: Page) => page.getByRole('heading', { level: 1 });
 const press = (page: Page, name: string) => page.getByRole('button', { name, exact: true }).click();
 
 async function openStage3(viewport?: { width: number; height: number }) {
-  const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 900 } });
+  const context = await shared.browser.newContext({ viewport: viewport ?? { width: 1280, height: 900 } });
   await context.addInitScript(countAudioContexts);
   const page = await context.newPage();
-  await page.goto(lesson.url);
+  await page.goto(shared.lesson.url);
   await page.getByRole('button', { name: /第三阶段：冒泡升级/ }).click();
   await expect.poll(() => heading(page).textContent()).toBe('第 1 关：第 3 轮以后还会变吗？');
   return page;
