@@ -22,6 +22,7 @@ import {
   type StageState,
 } from './engine';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, StatusLine, type LevelBodyProps, type StageHandlers } from './views';
+import { StageHeader, StagePage } from '../shell/StageFrame';
 
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
@@ -117,47 +118,36 @@ export function BubbleInteractiveDemoPage({ onBack, onNext }: BubbleInteractiveD
   });
 
   return (
-    <div className="interactive-page">
-      <div className="interactive-bg-layer" aria-hidden="true" />
-      <div className="interactive-shell">
-        <header className="interactive-header">
-          <div>
-            <p className="interactive-kicker">
-              冒泡排序 · 互动体验版 · 第 {state.levelIndex + 1} / {state.content.steps.length} 关
-            </p>
-            <h1>{level.title}</h1>
-          </div>
-          <div className="interactive-header-actions">
-            <SettingsPopover
-              open={state.settingsOpen}
-              onToggleOpen={() => dispatch({ type: 'toggleSettingsOpen' })}
-              settings={state.settings}
-              onToggleSetting={(key) => dispatch({ type: 'toggleSetting', key })}
-            />
-            <button type="button" className="interactive-mini-button" onClick={onBack}>
-              返回冒泡模块
-            </button>
-          </div>
-        </header>
-        <main
-          ref={cardRef}
-          className="interactive-stage-card demo-stage-card"
-          // Enter or Space on a button reports a click without a pointer count.
-          onClickCapture={(event) => (keyboardActivation.current = event.detail === 0)}
-        >
-          <div className="interactive-stage-mission">
-            <span>本阶段任务</span>
-            <strong>{typeof state.content.missionText === 'string' ? state.content.missionText : ''}</strong>
-          </div>
-          {/* Keyed by level and phase, so every entry starts with fresh elements and animations. */}
-          <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>
-            <BriefPanel level={level} />
-            <Body state={state} level={level} status={status} solved={solved} on={on} />
-            {feedback && <StatusLine feedback={feedback} detailOpen={state.detailOpen} onToggle={on.toggleDetail} />}
-            <ActionRow canGoPrevious={canGoPrevious(state)} canReset={canReset(state)} nextLabel={solved ? nextButtonLabel(state) : null} on={on} />
-          </Fragment>
-        </main>
-      </div>
-    </div>
+    <StagePage>
+      <StageHeader kicker={<>冒泡排序 · 互动体验版 · 第 {state.levelIndex + 1} / {state.content.steps.length} 关</>} title={level.title}>
+        <SettingsPopover
+          open={state.settingsOpen}
+          onToggleOpen={() => dispatch({ type: 'toggleSettingsOpen' })}
+          settings={state.settings}
+          onToggleSetting={(key) => dispatch({ type: 'toggleSetting', key })}
+        />
+        <button type="button" className="interactive-mini-button" onClick={onBack}>
+          返回冒泡模块
+        </button>
+      </StageHeader>
+      <main
+        ref={cardRef}
+        className="interactive-stage-card demo-stage-card"
+        // Enter or Space on a button reports a click without a pointer count.
+        onClickCapture={(event) => (keyboardActivation.current = event.detail === 0)}
+      >
+        <div className="interactive-stage-mission">
+          <span>本阶段任务</span>
+          <strong>{typeof state.content.missionText === 'string' ? state.content.missionText : ''}</strong>
+        </div>
+        {/* Keyed by level and phase, so every entry starts with fresh elements and animations. */}
+        <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>
+          <BriefPanel level={level} />
+          <Body state={state} level={level} status={status} solved={solved} on={on} />
+          {feedback && <StatusLine feedback={feedback} detailOpen={state.detailOpen} onToggle={on.toggleDetail} />}
+          <ActionRow canGoPrevious={canGoPrevious(state)} canReset={canReset(state)} nextLabel={solved ? nextButtonLabel(state) : null} on={on} />
+        </Fragment>
+      </main>
+    </StagePage>
   );
 }

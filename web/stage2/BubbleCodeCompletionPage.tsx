@@ -1,5 +1,6 @@
 import { SurveyCard } from '../shell/SurveyCard';
 import { fullProgramText } from './fullProgram';
+import { StageHeader, StagePage } from '../shell/StageFrame';
 
 export { fullProgramText };
 
@@ -12,82 +13,73 @@ export interface BubbleCodeCompletionPageProps {
 /** The close of stage 2: fixed content only, no state and no sound. */
 export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStage }: BubbleCodeCompletionPageProps) {
   return (
-    <div className="interactive-page code-completion-page">
-      <div className="interactive-bg-layer" aria-hidden="true" />
-      <div className="interactive-shell">
-        <header className="interactive-header code-completion-header">
-          <div>
-            <div className="interactive-kicker">冒泡排序 · 第二阶段代码互动</div>
-            <h1>阶段结算：代码拼装完成</h1>
+    <StagePage className="code-completion-page">
+      <StageHeader className="code-completion-header" kicker="冒泡排序 · 第二阶段代码互动" title="阶段结算：代码拼装完成">
+        <button type="button" className="interactive-mini-button" onClick={onBackToModule}>
+          返回体验首页
+        </button>
+      </StageHeader>
+      <main className="code-completion-card">
+        <section className="code-completion-summary">
+          <div className="code-completion-badge">[案件完成]</div>
+          <h2>你已经把冒泡排序的关键代码拼起来了。</h2>
+          <p>
+            这一阶段不急着背整段代码，只抓住四件事：外层排几轮，内层查到哪里， 什么时候交换，以及用 <code>swap</code>{' '}
+            完成相邻两个数的交换。
+          </p>
+        </section>
+        <section className="code-completion-grid">
+          <div className="code-final-panel">
+            <div className="number-row-label">完整代码</div>
+            <pre>{fullProgramText}</pre>
           </div>
-          <div className="interactive-header-actions">
-            <button type="button" className="interactive-mini-button" onClick={onBackToModule}>
-              返回体验首页
-            </button>
-          </div>
-        </header>
-        <main className="code-completion-card">
-          <section className="code-completion-summary">
-            <div className="code-completion-badge">[案件完成]</div>
-            <h2>你已经把冒泡排序的关键代码拼起来了。</h2>
-            <p>
-              这一阶段不急着背整段代码，只抓住四件事：外层排几轮，内层查到哪里， 什么时候交换，以及用 <code>swap</code>{' '}
-              完成相邻两个数的交换。
-            </p>
-          </section>
-          <section className="code-completion-grid">
-            <div className="code-final-panel">
-              <div className="number-row-label">完整代码</div>
-              <pre>{fullProgramText}</pre>
+          <div className="code-explain-panel">
+            <div className="number-row-label">轻讲解</div>
+            <div className="code-explain-item">
+              <strong>1. 外层 i：控制轮数</strong>
+              <p>
+                <code>n - 1</code> 轮就够了。每一轮会把当前最大的数送到右边。
+              </p>
             </div>
-            <div className="code-explain-panel">
-              <div className="number-row-label">轻讲解</div>
-              <div className="code-explain-item">
-                <strong>1. 外层 i：控制轮数</strong>
-                <p>
-                  <code>n - 1</code> 轮就够了。每一轮会把当前最大的数送到右边。
-                </p>
-              </div>
-              <div className="code-explain-item">
-                <strong>2. 内层 j：控制本轮排查</strong>
-                <p>
-                  <code>j &lt;= n - i - 1</code>，因为右侧已经锁定的数字不需要再比较。
-                </p>
-              </div>
-              <div className="code-explain-item">
-                <strong>3. if：判断是否交换</strong>
-                <p>
-                  只有 <code>a[j] &gt; a[j+1]</code>，说明左边更大，才需要换位。
-                </p>
-              </div>
-              <div className="code-explain-item">
-                <strong>4. swap：完成交换</strong>
-                <p>
-                  <code>swap(a[j], a[j+1]);</code> 可以替代三行 <code>tmp</code> 交换代码。
-                </p>
-              </div>
+            <div className="code-explain-item">
+              <strong>2. 内层 j：控制本轮排查</strong>
+              <p>
+                <code>j &lt;= n - i - 1</code>，因为右侧已经锁定的数字不需要再比较。
+              </p>
             </div>
-          </section>
-          <section className="code-completion-note">
-            <strong>本阶段到这里结束。</strong>
-            <span>下一阶段会给冒泡排序加一个 flag 监视器，让程序发现“已经排好，可以停止”。</span>
-          </section>
-          <SurveyCard variant="completion" />
-          <div className="interactive-actions is-spread code-completion-actions">
-            <button type="button" className="secondary-action strong-action" onClick={onRestart}>
-              重新挑战本阶段
-            </button>
-            {onNextStage && (
-              <button type="button" className="strong-action" onClick={onNextStage}>
-                进入第三阶段
-              </button>
-            )}
-            <button type="button" className="secondary-action strong-action" onClick={onBackToModule}>
-              返回体验首页
-            </button>
+            <div className="code-explain-item">
+              <strong>3. if：判断是否交换</strong>
+              <p>
+                只有 <code>a[j] &gt; a[j+1]</code>，说明左边更大，才需要换位。
+              </p>
+            </div>
+            <div className="code-explain-item">
+              <strong>4. swap：完成交换</strong>
+              <p>
+                <code>swap(a[j], a[j+1]);</code> 可以替代三行 <code>tmp</code> 交换代码。
+              </p>
+            </div>
           </div>
-        </main>
-      </div>
-    </div>
+        </section>
+        <section className="code-completion-note">
+          <strong>本阶段到这里结束。</strong>
+          <span>下一阶段会给冒泡排序加一个 flag 监视器，让程序发现“已经排好，可以停止”。</span>
+        </section>
+        <SurveyCard variant="completion" />
+        <div className="interactive-actions is-spread code-completion-actions">
+          <button type="button" className="secondary-action strong-action" onClick={onRestart}>
+            重新挑战本阶段
+          </button>
+          {onNextStage && (
+            <button type="button" className="strong-action" onClick={onNextStage}>
+              进入第三阶段
+            </button>
+          )}
+          <button type="button" className="secondary-action strong-action" onClick={onBackToModule}>
+            返回体验首页
+          </button>
+        </div>
+      </main>
+    </StagePage>
   );
 }

@@ -15,6 +15,7 @@ import {
   type CodeAssemblyAction,
   type CodeAssemblyState,
 } from './engine';
+import { StageHeader, StagePage } from '../shell/StageFrame';
 
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
@@ -85,80 +86,71 @@ export function BubbleCodeDemoPage({ onBack, onNext }: BubbleCodeDemoPageProps) 
   const { codeState, selectedTokens, showDetail } = assembly;
 
   return (
-    <div className="interactive-page code-interactive-page">
-      <div className="interactive-bg-layer" aria-hidden="true" />
-      <div className="interactive-shell">
-        <header className="interactive-header">
-          <div>
-            <div className="interactive-kicker">冒泡排序 · 第二阶段代码互动</div>
-            <h1>{step.title}</h1>
-          </div>
-          <div className="interactive-header-actions">
-            {step.showSettings && (
-              <SettingsPopover
-                open={settings.open}
-                onToggleOpen={settings.toggleOpen}
-                settings={settings.settings}
-                onToggleSetting={settings.toggleSetting}
-                panelClassName="code-settings-panel"
-                hint={settingsHint}
-              />
-            )}
-            <button type="button" className="interactive-mini-button" onClick={onBack}>
-              返回冒泡模块
-            </button>
-          </div>
-        </header>
-        <main className="interactive-stage-card">
-          <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />
-          <CodeDualScenePanel scenes={step.scenes} />
-          {step.showReferenceCodePanel && step.referenceCodeLines.length > 0 && (
-            <CodeReferencePanel
-              title={step.referenceCodeTitle}
-              lines={step.referenceCodeLines}
-              note={step.referenceCodeNote}
+    <StagePage className="code-interactive-page">
+      <StageHeader kicker="冒泡排序 · 第二阶段代码互动" title={step.title}>
+        {step.showSettings && (
+          <SettingsPopover
+            open={settings.open}
+            onToggleOpen={settings.toggleOpen}
+            settings={settings.settings}
+            onToggleSetting={settings.toggleSetting}
+            panelClassName="code-settings-panel"
+            hint={settingsHint}
+          />
+        )}
+        <button type="button" className="interactive-mini-button" onClick={onBack}>
+          返回冒泡模块
+        </button>
+      </StageHeader>
+      <main className="interactive-stage-card">
+        <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />
+        <CodeDualScenePanel scenes={step.scenes} />
+        {step.showReferenceCodePanel && step.referenceCodeLines.length > 0 && (
+          <CodeReferencePanel
+            title={step.referenceCodeTitle}
+            lines={step.referenceCodeLines}
+            note={step.referenceCodeNote}
+          />
+        )}
+        {isMatchLevel ? (
+          <CodeMatchPanel key={stepIndex} step={step} onComplete={goNextLevel} />
+        ) : (
+          <>
+            <CodeBuilderPanel
+              step={step}
+              selectedTokens={selectedTokens}
+              codeState={codeState}
+              onRemoveToken={(position) => act({ type: 'remove', position })}
             />
-          )}
-          {isMatchLevel ? (
-            <CodeMatchPanel key={stepIndex} step={step} onComplete={goNextLevel} />
-          ) : (
-            <>
-              <CodeBuilderPanel
-                step={step}
-                selectedTokens={selectedTokens}
-                codeState={codeState}
-                onRemoveToken={(position) => act({ type: 'remove', position })}
-              />
-              <CodeCandidatePanel
-                candidateTokens={step.candidateTokens}
-                selectedTokens={selectedTokens}
-                codeState={codeState}
-                onPickToken={(token) => act({ type: 'pick', token, level: step })}
-              />
-              <CodeStatusLine
-                feedback={feedbackFor(codeState, step)}
-                showDetail={showDetail}
-                onToggleDetail={() => act({ type: 'toggle-detail' })}
-              />
-              <div className="interactive-actions is-spread">
-                <button type="button" className="secondary-action strong-action" onClick={goPreviousLevel}>
-                  上一页
+            <CodeCandidatePanel
+              candidateTokens={step.candidateTokens}
+              selectedTokens={selectedTokens}
+              codeState={codeState}
+              onPickToken={(token) => act({ type: 'pick', token, level: step })}
+            />
+            <CodeStatusLine
+              feedback={feedbackFor(codeState, step)}
+              showDetail={showDetail}
+              onToggleDetail={() => act({ type: 'toggle-detail' })}
+            />
+            <div className="interactive-actions is-spread">
+              <button type="button" className="secondary-action strong-action" onClick={goPreviousLevel}>
+                上一页
+              </button>
+              {(codeState === 'wrong' || codeState === 'duplicate') && (
+                <button type="button" className="strong-action" onClick={() => act({ type: 'reset' })}>
+                  重新拼装
                 </button>
-                {(codeState === 'wrong' || codeState === 'duplicate') && (
-                  <button type="button" className="strong-action" onClick={() => act({ type: 'reset' })}>
-                    重新拼装
-                  </button>
-                )}
-                {codeState === 'correct' && (
-                  <button type="button" className="strong-action" onClick={goNextLevel}>
-                    下一关
-                  </button>
-                )}
-              </div>
-            </>
-          )}
-        </main>
-      </div>
-    </div>
+              )}
+              {codeState === 'correct' && (
+                <button type="button" className="strong-action" onClick={goNextLevel}>
+                  下一关
+                </button>
+              )}
+            </div>
+          </>
+        )}
+      </main>
+    </StagePage>
   );
 }

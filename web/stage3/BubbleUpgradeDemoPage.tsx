@@ -18,6 +18,7 @@ import { PlacementBoard, PositionBoard } from './CodeBoards';
 import { MonitorBoard } from './MonitorBoard';
 import { RoundBoard } from './RoundBoard';
 import { StageSummary } from './StageSummary';
+import { StageHeader, StagePage } from '../shell/StageFrame';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
@@ -171,22 +172,16 @@ function LevelFrame({
   const finding = findingFor(state);
   return (
     <>
-      <header className="interactive-header">
-        <div>
-          <div className="interactive-kicker">冒泡排序 · 第三阶段升级</div>
-          <h1>{text.title}</h1>
-        </div>
-        <div className="interactive-header-actions">
-          {level > 1 && (
-            <button type="button" className="interactive-mini-button" onClick={() => dispatch({ type: 'goBack' })}>
-              返回第 {level - 1} 关
-            </button>
-          )}
-          <button type="button" className="interactive-mini-button" onClick={onBack}>
-            返回体验首页
+      <StageHeader kicker="冒泡排序 · 第三阶段升级" title={text.title}>
+        {level > 1 && (
+          <button type="button" className="interactive-mini-button" onClick={() => dispatch({ type: 'goBack' })}>
+            返回第 {level - 1} 关
           </button>
-        </div>
-      </header>
+        )}
+        <button type="button" className="interactive-mini-button" onClick={onBack}>
+          返回体验首页
+        </button>
+      </StageHeader>
       <main className="interactive-stage-card upgrade-stage-card">
         <section className="interactive-brief upgrade-brief">
           <div className="detective-badge">{text.badge}</div>
@@ -292,15 +287,12 @@ export function BubbleUpgradeDemoPage({ onBack }: BubbleUpgradeDemoPageProps) {
     );
 
   return (
-    <div className="interactive-page bubble-upgrade-page" ref={top}>
-      <div className="interactive-bg-layer" aria-hidden="true" />
-      <div className="interactive-shell">
-        {state.currentLevel === 5 ? (
-          <StageSummary onRestart={() => send({ type: 'restartStage' })} onBack={onBack} />
-        ) : (
-          <LevelFrame state={state} dispatch={send} onBack={onBack} board={board} />
-        )}
-      </div>
-    </div>
+    <StagePage className="bubble-upgrade-page" pageRef={top}>
+      {state.currentLevel === 5 ? (
+        <StageSummary onRestart={() => send({ type: 'restartStage' })} onBack={onBack} />
+      ) : (
+        <LevelFrame state={state} dispatch={send} onBack={onBack} board={board} />
+      )}
+    </StagePage>
   );
 }

@@ -1,5 +1,6 @@
 import { SurveyCard } from '../shell/SurveyCard';
 import { upgradedCode } from './lessonData';
+import { StageHeader } from '../shell/StageFrame';
 
 export interface StageSummaryProps {
   onRestart: () => void;
@@ -9,17 +10,11 @@ export interface StageSummaryProps {
 export function StageSummary({ onRestart, onBack }: StageSummaryProps) {
   return (
     <div className="code-completion-page">
-      <header className="interactive-header code-completion-header">
-        <div>
-          <div className="interactive-kicker">冒泡排序 · 第三阶段完成</div>
-          <h1>冒泡升级完成：监视器已经装好</h1>
-        </div>
-        <div className="interactive-header-actions">
-          <button type="button" className="interactive-mini-button" onClick={onBack}>
-            返回体验首页
-          </button>
-        </div>
-      </header>
+      <StageHeader className="code-completion-header" kicker="冒泡排序 · 第三阶段完成" title="冒泡升级完成：监视器已经装好">
+        <button type="button" className="interactive-mini-button" onClick={onBack}>
+          返回体验首页
+        </button>
+      </StageHeader>
       <main className="code-completion-card">
         <section className="code-completion-summary">
           <span className="code-completion-badge">STAGE CLEAR</span>
