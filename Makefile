@@ -21,7 +21,7 @@ run: system-packages $(LAUNCHER)
 	@echo "Starting the lesson; open the address your browser shows. Stop it by closing this window or visiting /shutdown."
 	$(LAUNCHER)
 
-test: test-packages test-web test-launcher test-e2e
+test: test-packages test-web test-launcher test-e2e test-sanitize test-windows
 
 system-packages:
 	@if ! command -v node >/dev/null; then tools/ensure-packages.sh $(RUN_PACKAGES); else tools/ensure-packages.sh $(filter-out nodejs npm,$(RUN_PACKAGES)); fi
@@ -58,6 +58,56 @@ test-launcher: $(LAUNCHER)
 
 test-e2e: $(LAUNCHER)
 	npx vitest run --config vitest.e2e.config.ts
+
+# ---- Release and checks: the Windows program, sanitizers, fuzzing, benchmark.
+WINDOWS_BUILD := $(BUILD)/windows
+WINDOWS_EXE := $(WINDOWS_BUILD)/mossbeam.exe
+ASAN_BUILD := $(BUILD)/launcher-asan
+FUZZ_BUILD := $(BUILD)/launcher-fuzz
+FUZZ_SECONDS ?= 60
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libboost-dev cmake make
+WINE_PACKAGES := wine wine64 curl
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev cmake make libboost-dev
+BENCH_PACKAGES := nginx-light wrk time curl
+
+.PHONY: windows test-windows test-sanitize fuzz bench
+
+# The cross compiler sees Boost's headers through a folder holding only
+# them: the host's /usr/include would shadow mingw's own C headers.
+windows: $(DIST)/index.html
+	@tools/ensure-packages.sh $(WINDOWS_PACKAGES)
+	@mkdir -p $(WINDOWS_BUILD)/boost-include
+	@ln -sfn /usr/include/boost $(WINDOWS_BUILD)/boost-include/boost
+	cmake -S launcher -B $(WINDOWS_BUILD)/cmake -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/launcher/cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DMOSSBEAM_TESTS=OFF -DMOSSBEAM_DIST_DIR=$(DIST) \
+	  -DBoost_INCLUDE_DIR=$(WINDOWS_BUILD)/boost-include >/dev/null
+	cmake --build $(WINDOWS_BUILD)/cmake -j2 --target mossbeam
+	cp $(WINDOWS_BUILD)/cmake/mossbeam.exe $(WINDOWS_EXE)
+	tools/check-windows-imports.sh $(WINDOWS_EXE)
+
+test-windows: windows
+	@tools/ensure-packages.sh $(WINE_PACKAGES)
+	tools/windows-test.sh $(WINDOWS_EXE) $(DIST)
+
+# The unit tests and the launcher's integration tests against a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
+test-sanitize: $(DIST)/index.html node_modules/.package-lock.json
+	cmake -S launcher -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSSBEAM_SANITIZE=ON -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
+	cmake --build $(ASAN_BUILD) -j2
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure
+	MOSSBEAM_BIN=$(ASAN_BUILD)/mossbeam MOSSBEAM_LOAD_SECONDS=10 npx vitest run --config vitest.e2e.config.ts \
+	  e2e/launcher.test.ts e2e/launcher-input.test.ts e2e/launcher-load.test.ts
+
+fuzz: $(DIST)/index.html
+	@tools/ensure-packages.sh $(FUZZ_PACKAGES)
+	cmake -S launcher -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMOSSBEAM_FUZZ=ON -DMOSSBEAM_TESTS=OFF -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
+	cmake --build $(FUZZ_BUILD) -j2 --target fuzz_paths fuzz_ranges
+	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+bench: $(LAUNCHER)
+	@tools/ensure-packages.sh $(BENCH_PACKAGES)
+	tools/bench.sh $(LAUNCHER) $(DIST)
 
 clean:
 	rm -rf $(BUILD) $(DIST)
