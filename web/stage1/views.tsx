@@ -4,6 +4,7 @@
 import { Fragment } from 'react';
 import type { ContentNumber, Level } from './content';
 import { isWrongStatus, type LevelFeedback, type LevelStatus, type StageState } from './engine';
+import { StatusLine as SharedStatusLine } from '../shell/StatusLine';
 
 export interface StageHandlers {
   pickMaxNumber: (value: ContentNumber) => void;
@@ -285,17 +286,7 @@ export function BoundaryBody({ state, level, status, solved, on }: LevelBodyProp
 }
 
 export function StatusLine({ feedback, detailOpen, onToggle }: { feedback: LevelFeedback; detailOpen: boolean; onToggle: () => void }) {
-  return (
-    <section className={`interactive-status-line ${feedback.state}`} aria-live="polite">
-      <div className="interactive-status-main">
-        <span className="interactive-status-text">{feedback.shortText}</span>
-        <button type="button" className="clue-toggle-button inline" aria-expanded={detailOpen} onClick={onToggle}>
-          {detailOpen ? '收起' : feedback.button}
-        </button>
-      </div>
-      {detailOpen && <div className="clue-detail inline-detail">{feedback.detail}</div>}
-    </section>
-  );
+  return <SharedStatusLine {...feedback} buttonText={feedback.button} detailOpen={detailOpen} onToggle={onToggle} />;
 }
 
 export interface ActionRowProps {

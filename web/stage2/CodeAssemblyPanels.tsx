@@ -1,6 +1,7 @@
 import type { ResolvedStep } from './config';
 import { isPlaced, type CodeFeedback, type CodeVerdict } from './engine';
 import { tokenKey, tokenText } from './tokens';
+import { StatusLine } from '../shell/StatusLine';
 
 function layoutClass(step: Pick<ResolvedStep, 'builderLayout'>): string {
   return step.builderLayout === 'lines' ? 'is-line-layout' : 'is-inline-layout';
@@ -90,15 +91,5 @@ export interface CodeStatusLineProps {
 
 export function CodeStatusLine({ feedback, showDetail, onToggleDetail }: CodeStatusLineProps) {
   if (feedback === null) return null;
-  return (
-    <section className={`interactive-status-line ${feedback.state}`}>
-      <div className="interactive-status-main">
-        <span className="interactive-status-text">{feedback.shortText}</span>
-        <button type="button" className="clue-toggle-button inline" aria-expanded={showDetail} onClick={onToggleDetail}>
-          {showDetail ? '收起' : feedback.buttonText}
-        </button>
-      </div>
-      {showDetail && <div className="clue-detail inline-detail">{feedback.detail}</div>}
-    </section>
-  );
+  return <StatusLine {...feedback} detailOpen={showDetail} onToggle={onToggleDetail} />;
 }
