@@ -45,7 +45,7 @@ web: $(DIST)/index.html
 
 $(LAUNCHER): $(DIST)/index.html FORCE
 	cmake -S launcher -B $(LAUNCHER_BUILD) -DCMAKE_BUILD_TYPE=Release -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
-	cmake --build $(LAUNCHER_BUILD) -j2
+	cmake --build $(LAUNCHER_BUILD) -j2 --target mossbeam
 
 launcher: $(LAUNCHER)
 
@@ -54,7 +54,8 @@ test-web: node_modules/.package-lock.json
 	npx vitest run
 
 test-launcher: $(LAUNCHER)
-	ctest --test-dir $(LAUNCHER_BUILD) --output-on-failure
+	cmake --build $(LAUNCHER_BUILD) -j2
+	ctest --test-dir $(LAUNCHER_BUILD) --output-on-failure --no-tests=error
 
 test-e2e: $(LAUNCHER)
 	npx vitest run --config vitest.e2e.config.ts
@@ -94,7 +95,7 @@ test-windows: windows
 test-sanitize: $(DIST)/index.html node_modules/.package-lock.json
 	cmake -S launcher -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSSBEAM_SANITIZE=ON -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
 	cmake --build $(ASAN_BUILD) -j2
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error
 	MOSSBEAM_BIN=$(ASAN_BUILD)/mossbeam MOSSBEAM_LOAD_SECONDS=10 npx vitest run --config vitest.e2e.config.ts \
 	  e2e/launcher.test.ts e2e/launcher-input.test.ts e2e/launcher-load.test.ts
 
