@@ -4,7 +4,9 @@
 #include <atomic>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -14,6 +16,7 @@
 
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -72,12 +75,22 @@ struct Server::Impl {
     std::vector<std::shared_ptr<net::steady_timer>> timers;
 
     // Declared after everything the handlers touch, so that handlers still
-    // queued when the context is destroyed find it all alive.
-    net::io_context ioc;
+    // queued when the contexts are destroyed find it all alive.
+    //
+    // One context per serving thread, each run by that thread alone: a
+    // context shared by several threads hands every completion from the
+    // thread that polled it to another one, and those wake-ups cost more
+    // than answering a small request. `ioc` also holds the listener and
+    // the timers; connections are dealt out to all contexts in turn.
+    net::io_context ioc{1};
+    std::vector<std::unique_ptr<net::io_context>> extraContexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
+    std::size_t nextContext = 0;
     tcp::acceptor acceptor{net::make_strand(ioc)};
     net::steady_timer acceptRetry{acceptor.get_executor()};
     std::chrono::milliseconds retryDelay{0};
 
+    net::io_context& contextForNextConnection();
     bool enroll(const std::shared_ptr<Session>& s);
     void forget(Session* s);
     void after(std::chrono::milliseconds delay, std::function<void()> task);
@@ -293,6 +306,12 @@ void Server::Impl::scheduleClose() {
     after(std::chrono::milliseconds(250), [this] { close(); });
 }
 
+net::io_context& Server::Impl::contextForNextConnection() {
+    // Only the acceptor's strand calls this.
+    auto pick = nextContext++ % (extraContexts.size() + 1);
+    return pick == 0 ? ioc : *extraContexts[pick - 1];
+}
+
 void Server::Impl::close() {
     std::vector<std::shared_ptr<Session>> open;
     std::vector<std::shared_ptr<net::steady_timer>> pending;
@@ -303,6 +322,8 @@ void Server::Impl::close() {
         for (auto& [raw, weak] : sessions)
             if (auto s = weak.lock()) open.push_back(std::move(s));
         pending.swap(timers);
+        // The extra contexts may now run out of work and return.
+        for (auto& guard : keepRunning) guard.reset();
     }
     net::post(acceptor.get_executor(), [this] {
         error_code ignored;
@@ -322,7 +343,7 @@ void Server::Impl::fail(std::string reason) {
 }
 
 void Server::Impl::accept() {
-    acceptor.async_accept(net::make_strand(ioc), [this](error_code ec, tcp::socket socket) {
+    acceptor.async_accept(net::make_strand(contextForNextConnection()), [this](error_code ec, tcp::socket socket) {
         onAccept(ec, std::move(socket));
     });
 }
@@ -387,14 +408,23 @@ void Server::close() { impl_->close(); }
 
 ServeResult Server::serve(unsigned threads) {
     auto& impl = *impl_;
+    {
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        if (!impl.closed) {
+            for (unsigned i = 1; i < threads; ++i) {
+                impl.extraContexts.push_back(std::make_unique<net::io_context>(1));
+                impl.keepRunning.push_back(net::make_work_guard(*impl.extraContexts.back()));
+            }
+        }
+    }
     net::dispatch(impl.acceptor.get_executor(), [&impl] { impl.accept(); });
 
-    auto run = [&impl] {
+    auto run = [&impl](net::io_context& context) {
         // A handler that throws has hit something no request should cause;
         // record it, close, and let the remaining work drain.
         for (;;) {
             try {
-                impl.ioc.run();
+                context.run();
                 return;
             } catch (const std::exception& e) {
                 impl.fail(std::string("serve: ") + e.what());
@@ -404,8 +434,8 @@ ServeResult Server::serve(unsigned threads) {
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(run);
-    run();
+    for (auto& context : impl.extraContexts) pool.emplace_back(run, std::ref(*context));
+    run(impl.ioc);
     for (auto& t : pool) t.join();
 
     std::lock_guard<std::mutex> lock(impl.mutex);
