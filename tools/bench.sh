@@ -18,10 +18,18 @@ nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 work=$(mktemp -d /tmp/mossbeam-bench.XXXXXX)
 launcher_pid=
 nginx_pid=
+# Both servers run under /usr/bin/time, which does not pass signals on:
+# stop the servers themselves, and time then ends with them.
+stop_under_time() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  pkill -TERM -P "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop_under_time "$launcher_pid"
+  [ -s "$work/nginx/nginx.pid" ] && kill -QUIT "$(cat "$work/nginx/nginx.pid")" 2>/dev/null || true
+  stop_under_time "$nginx_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -153,9 +161,7 @@ done
 curl -s -o /dev/null "$launcher_url/shutdown"
 wait "$launcher_pid" || die "the launcher did not end cleanly"
 launcher_pid=
-kill -QUIT "$nginx_pid" 2>/dev/null || true
-nginx_master=$(cat "$work/nginx/nginx.pid" 2>/dev/null || true)
-[ -n "$nginx_master" ] && kill -QUIT "$nginx_master" 2>/dev/null || true
+kill -QUIT "$(cat "$work/nginx/nginx.pid")"
 wait "$nginx_pid" || true
 nginx_pid=
 rss_of() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
