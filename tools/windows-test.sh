@@ -3,7 +3,8 @@
 # checks it the way a teacher's machine would use it: the browser is opened
 # through rundll32 url.dll,FileProtocolHandler (Wine hands that to
 # winebrowser, which runs the host's xdg-open, here a stand-in that records
-# the address), "/" serves the page document, "/shutdown" answers the
+# the address), "/" serves the page document and the script comes with its
+# JavaScript type, "/shutdown" answers the
 # closing text and the program exits with status 0.
 # Usage: tools/windows-test.sh PROGRAM.exe DIST_DIR
 set -euo pipefail
@@ -61,6 +62,12 @@ code=$(curl -sS --max-time 10 -o "$work/page" -w '%{http_code} %{content_type}' 
 [ "$code" = '200 text/html; charset=utf-8' ] || fail "GET / answered '$code'"
 cmp -s "$work/page" "$dist/index.html" || fail "GET / did not serve the page document"
 
+# The browser runs the lesson's module script only with a JavaScript type.
+script=assets/index-C-RbUFCU.js
+code=$(curl -sS --max-time 10 -o "$work/script" -w '%{http_code} %{content_type}' "$url/$script") || fail "GET /$script failed"
+[ "$code" = '200 text/javascript; charset=utf-8' ] || fail "GET /$script answered '$code'"
+cmp -s "$work/script" "$dist/$script" || fail "GET /$script did not serve the script"
+
 code=$(curl -sS --max-time 10 -o "$work/closing" -w '%{http_code}' "$url/shutdown") || fail "GET /shutdown failed"
 [ "$code" = 200 ] || fail "GET /shutdown answered $code"
 [ "$(cat "$work/closing")" = "$closing" ] || fail "GET /shutdown answered '$(cat "$work/closing")'"
@@ -71,4 +78,4 @@ pid=
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 [ ! -s "$work/out" ] || fail "the program wrote to standard output"
 [ "$(wc -l <"$work/opened.txt")" -eq 1 ] || fail "the browser was opened more than once"
-echo "windows-test: $opened served / and /shutdown, exit status 0 ($((SECONDS - ran)) s run, $((SECONDS - started)) s in all)"
+echo "windows-test: $opened served /, the script and /shutdown, exit status 0 ($((SECONDS - ran)) s run, $((SECONDS - started)) s in all)"
