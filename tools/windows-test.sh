@@ -4,8 +4,8 @@
 # through rundll32 url.dll,FileProtocolHandler (Wine hands that to
 # winebrowser, which runs the host's xdg-open, here a stand-in that records
 # the address), "/" serves the page document and the script comes with its
-# JavaScript type, "/shutdown" answers the
-# closing text and the program exits with status 0.
+# JavaScript type, "/shutdown" answers the closing text and the program
+# exits with status 0.
 # Usage: tools/windows-test.sh PROGRAM.exe DIST_DIR
 set -euo pipefail
 
