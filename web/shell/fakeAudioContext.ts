@@ -4,6 +4,8 @@
  * have sounded, when, and whether each context was released.
  */
 
+import { afterEach, beforeEach, vi } from 'vitest';
+
 export type GainCall = [method: 'setValueAtTime' | 'exponentialRampToValueAtTime', value: number, time: number];
 
 export class FakeOscillator {
@@ -103,6 +105,28 @@ export function installFakeAudio(form: 'standard' | 'prefixed' | 'none' = 'stand
     restore: () => {
       w.AudioContext = saved.AudioContext;
       w.webkitAudioContext = saved.webkitAudioContext;
+    },
+  };
+}
+
+/**
+ * Fake timers and a standard recording audio context around every test of the
+ * calling file; `contexts` always lists the current test's contexts.
+ */
+export function fakeAudioForEachTest(): { readonly contexts: FakeAudioContext[] } {
+  let installed: InstalledFakeAudio | undefined;
+  beforeEach(() => {
+    vi.useFakeTimers();
+    installed = installFakeAudio();
+  });
+  afterEach(() => {
+    installed?.restore();
+    vi.useRealTimers();
+  });
+  return {
+    get contexts() {
+      if (!installed) throw new Error('the fake audio is installed only inside a test');
+      return installed.contexts;
     },
   };
 }

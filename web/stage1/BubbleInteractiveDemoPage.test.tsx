@@ -1,11 +1,11 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode } from 'react';
-import { cueLog, installFakeAudio, type InstalledFakeAudio } from '../shell/fakeAudioContext';
+import { cueLog, fakeAudioForEachTest } from '../shell/fakeAudioContext';
 import { BUBBLE_INTERACTIVE_CONFIG_KEY } from './content';
 import { BubbleInteractiveDemoPage } from './BubbleInteractiveDemoPage';
 
-let audio: InstalledFakeAudio;
+const audio = fakeAudioForEachTest();
 
 function renderPage() {
   const onBack = vi.fn();
@@ -47,16 +47,6 @@ function solveThrough(count: number) {
     click('下一关');
   }
 }
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  audio = installFakeAudio();
-});
-
-afterEach(() => {
-  audio.restore();
-  vi.useRealTimers();
-});
 
 describe('frame', () => {
   it('shows the kicker, title, mission and closed settings of level 1', () => {

@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import { cueLog, installFakeAudio, type InstalledFakeAudio } from '../shell/fakeAudioContext';
+import { cueLog, fakeAudioForEachTest } from '../shell/fakeAudioContext';
 import { BubbleCodeDemoPage } from './BubbleCodeDemoPage';
 import { builtInCodeStageConfig, codeStageStorageKey } from './config';
 
@@ -7,17 +7,7 @@ import { builtInCodeStageConfig, codeStageStorageKey } from './config';
 // machine that can outlast the default five seconds without anything being wrong.
 vi.setConfig({ testTimeout: 20_000 });
 
-let audio: InstalledFakeAudio;
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  audio = installFakeAudio();
-});
-
-afterEach(() => {
-  audio.restore();
-  vi.useRealTimers();
-});
+const audio = fakeAudioForEachTest();
 
 function renderPage(override?: unknown) {
   if (override !== undefined) localStorage.setItem(codeStageStorageKey, JSON.stringify(override));
