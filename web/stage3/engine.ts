@@ -80,6 +80,14 @@ const level4Entry = feedback(
   'flag = false 已经就位。现在把 swap、flag = true 和结束判断放到正确位置。',
 );
 
+/** Level 4's board with nothing in hand or placed, showing `message`. */
+const emptyCodeBoard = (message: UpgradeFeedback) => ({
+  selectedBlock: null,
+  placements: emptyPlacements(),
+  codeChecked: false,
+  codeFeedback: message,
+});
+
 export function initialState(): UpgradeState {
   return {
     currentLevel: 1,
@@ -98,10 +106,7 @@ export function initialState(): UpgradeState {
     chosenPosition: null,
     positionChecked: false,
     positionFeedback: level3Entry,
-    selectedBlock: null,
-    placements: emptyPlacements(),
-    codeChecked: false,
-    codeFeedback: level4Entry,
+    ...emptyCodeBoard(level4Entry),
   };
 }
 
@@ -462,10 +467,7 @@ export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
       return {
         ...s,
         currentLevel: 4,
-        selectedBlock: null,
-        placements: emptyPlacements(),
-        codeChecked: false,
-        codeFeedback: level4Entry,
+        ...emptyCodeBoard(level4Entry),
       };
     case 'selectBlock':
       // A placed block's card is disabled; a block is never both in hand and in a slot.
@@ -478,10 +480,7 @@ export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
     case 'resetPlacements':
       return {
         ...s,
-        selectedBlock: null,
-        placements: emptyPlacements(),
-        codeChecked: false,
-        codeFeedback: feedback('idle', '重新安装监视器', '先选择代码块，再点击左侧空位。'),
+        ...emptyCodeBoard(feedback('idle', '重新安装监视器', '先选择代码块，再点击左侧空位。')),
       };
     case 'showSummary':
       if (!codePassed(s)) return s;
