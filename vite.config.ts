@@ -50,7 +50,7 @@ export default defineConfig({
     include: ['web/**/*.test.{ts,tsx}', 'tools/**/*.test.ts'],
     environment: 'jsdom',
     globals: true,
-    setupFiles: ['web/test-setup.ts'],
+    setupFiles: ['web/testing/setup.ts'],
     css: false,
   },
 });

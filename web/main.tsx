@@ -1,6 +1,6 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { LessonApp } from './shell/LessonApp';
+import { LessonApp } from './app/LessonApp';
 import './styles/lesson.css';
 
 const container = document.getElementById('root');

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode } from 'react';
-import { cueLog, fakeAudioForEachTest } from '../shell/fakeAudioContext';
+import { cueLog, fakeAudioForEachTest } from '../testing/fakeAudioContext';
 import { BUBBLE_INTERACTIVE_CONFIG_KEY } from './content';
 import { BubbleInteractiveDemoPage } from './BubbleInteractiveDemoPage';
 

@@ -1,6 +1,6 @@
 import { Fragment, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from 'react';
-import { AudioSettings, playCue, useBackgroundTone } from '../shell/audio';
-import { SettingsPopover } from '../shell/SettingsPopover';
+import { AudioSettings, playCue, useBackgroundTone } from '../kit/audio';
+import { SettingsPopover } from '../kit/SettingsPopover';
 import { loadBubbleInteractiveConfig, type ContentNumber } from './content';
 import {
   ADVANCE_DELAY_MS,
@@ -22,7 +22,7 @@ import {
   type StageState,
 } from './engine';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, StatusLine, type LevelBodyProps, type StageHandlers } from './views';
-import { StageHeader, StagePage } from '../shell/StageFrame';
+import { StageHeader, StagePage } from '../kit/StageFrame';
 
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;

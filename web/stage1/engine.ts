@@ -3,8 +3,8 @@
  * functions. Sounds and timers are not run here: the page reads what a
  * click did (`clickOutcome`, `cueSchedule`) and runs them itself.
  */
-import type { CueName } from '../shell/audio';
-import type { LessonSettingKey, LessonSettings } from '../shell/SettingsPopover';
+import type { CueName } from '../kit/audio';
+import type { LessonSettingKey, LessonSettings } from '../kit/SettingsPopover';
 import { applyPhase, isFillKind, LEVEL_KINDS, readLevel, type BubbleInteractiveConfig, type ContentNumber, type Level } from './content';
 
 export type PickStatus = 'idle' | 'correct' | 'wrong';

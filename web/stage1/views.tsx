@@ -4,7 +4,7 @@
 import { Fragment } from 'react';
 import type { ContentNumber, Level } from './content';
 import { isWrongStatus, type LevelFeedback, type LevelStatus, type StageState } from './engine';
-import { StatusLine as SharedStatusLine } from '../shell/StatusLine';
+import { StatusLine as SharedStatusLine } from '../kit/StatusLine';
 
 export interface StageHandlers {
   pickMaxNumber: (value: ContentNumber) => void;

@@ -8,6 +8,7 @@ function renderPage(withNextStage = true) {
       onRestart={callbacks.onRestart}
       onBackToModule={callbacks.onBackToModule}
       onNextStage={withNextStage ? callbacks.onNextStage : undefined}
+      survey={<aside data-testid="survey" />}
     />,
   );
   return callbacks;
@@ -64,7 +65,7 @@ describe('BubbleCodeCompletionPage', () => {
     expect(document.querySelector('.code-completion-note')!.textContent).toBe(
       '本阶段到这里结束。下一阶段会给冒泡排序加一个 flag 监视器，让程序发现“已经排好，可以停止”。',
     );
-    expect(document.querySelector('.compact-survey-card h3')).toHaveTextContent('体验后请填写调查问卷');
+    expect(document.querySelector('.code-completion-note + [data-testid="survey"] + .code-completion-actions')).not.toBeNull();
   });
 
   it('routes its buttons: restart, stage 3 and both ways home', () => {

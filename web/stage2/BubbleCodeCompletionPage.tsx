@@ -1,6 +1,6 @@
-import { SurveyCard } from '../shell/SurveyCard';
+import type { ReactNode } from 'react';
 import { fullProgramText } from './fullProgram';
-import { StageHeader, StagePage } from '../shell/StageFrame';
+import { StageHeader, StagePage } from '../kit/StageFrame';
 
 export { fullProgramText };
 
@@ -8,10 +8,12 @@ export interface BubbleCodeCompletionPageProps {
   onRestart: () => void;
   onBackToModule: () => void;
   onNextStage?: () => void;
+  /** The questionnaire card; the app root owns it, so the stage only places it. */
+  survey?: ReactNode;
 }
 
 /** The close of stage 2: fixed content only, no state and no sound. */
-export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStage }: BubbleCodeCompletionPageProps) {
+export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStage, survey }: BubbleCodeCompletionPageProps) {
   return (
     <StagePage className="code-completion-page">
       <StageHeader className="code-completion-header" kicker="冒泡排序 · 第二阶段代码互动" title="阶段结算：代码拼装完成">
@@ -65,7 +67,7 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
           <strong>本阶段到这里结束。</strong>
           <span>下一阶段会给冒泡排序加一个 flag 监视器，让程序发现“已经排好，可以停止”。</span>
         </section>
-        <SurveyCard variant="completion" />
+        {survey}
         <div className="interactive-actions is-spread code-completion-actions">
           <button type="button" className="secondary-action strong-action" onClick={onRestart}>
             重新挑战本阶段

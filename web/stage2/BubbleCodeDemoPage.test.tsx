@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import { cueLog, fakeAudioForEachTest } from '../shell/fakeAudioContext';
+import { cueLog, fakeAudioForEachTest } from '../testing/fakeAudioContext';
 import { BubbleCodeDemoPage } from './BubbleCodeDemoPage';
 import { builtInCodeStageConfig, codeStageStorageKey } from './config';
 

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
-import { playCodeCue } from '../shell/audio';
-import { SettingsPopover, useLessonSettings } from '../shell/SettingsPopover';
+import { playCodeCue } from '../kit/audio';
+import { SettingsPopover, useLessonSettings } from '../kit/SettingsPopover';
 import { CodeBuilderPanel, CodeCandidatePanel, CodeStatusLine } from './CodeAssemblyPanels';
 import { CodeDualScenePanel } from './CodeDualScenePanel';
 import { CodeMatchPanel } from './CodeMatchPanel';
@@ -15,7 +15,7 @@ import {
   type CodeAssemblyAction,
   type CodeAssemblyState,
 } from './engine';
-import { StageHeader, StagePage } from '../shell/StageFrame';
+import { StageHeader, StagePage } from '../kit/StageFrame';
 
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;

@@ -1,7 +1,7 @@
 import type { ResolvedStep } from './config';
 import { isPlaced, type CodeFeedback, type CodeVerdict } from './engine';
 import { tokenKey, tokenText } from './tokens';
-import { StatusLine } from '../shell/StatusLine';
+import { StatusLine } from '../kit/StatusLine';
 
 function layoutClass(step: Pick<ResolvedStep, 'builderLayout'>): string {
   return step.builderLayout === 'lines' ? 'is-line-layout' : 'is-inline-layout';

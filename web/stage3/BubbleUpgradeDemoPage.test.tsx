@@ -62,7 +62,7 @@ describe('the upgrade stage page', () => {
     const setItem = vi.spyOn(Storage.prototype, 'setItem');
     const getItem = vi.spyOn(Storage.prototype, 'getItem');
     const user = userEvent.setup();
-    render(<BubbleUpgradeDemoPage onBack={() => {}} />);
+    render(<BubbleUpgradeDemoPage onBack={() => {}} survey={<aside data-testid="survey" />} />);
 
     expect(heading()).toBe('第 1 关：第 3 轮以后还会变吗？');
     expect(feedbackTitle()).toBe('任务开始');
@@ -94,8 +94,7 @@ describe('the upgrade stage page', () => {
     expect(screen.getByText('STAGE CLEAR')).toHaveClass('code-completion-badge');
     const code = document.querySelector('.code-final-panel pre')!.textContent!;
     expect(code.split('\n')).toHaveLength(14);
-    expect(document.querySelector('.trial-survey-card')).toHaveClass('compact-survey-card');
-    expect(screen.getByText('可以点击按钮打开问卷，也可以微信扫码填写。')).toBeInTheDocument();
+    expect(document.querySelector('.code-completion-note + [data-testid="survey"] + .code-completion-actions')).not.toBeNull();
 
     expect(audioContexts).toBe(0);
     expect(setItem).not.toHaveBeenCalled();

@@ -18,10 +18,12 @@ import { PlacementBoard, PositionBoard } from './CodeBoards';
 import { MonitorBoard } from './MonitorBoard';
 import { RoundBoard } from './RoundBoard';
 import { StageSummary } from './StageSummary';
-import { StageHeader, StagePage } from '../shell/StageFrame';
+import { StageHeader, StagePage } from '../kit/StageFrame';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
+  /** The questionnaire card for the summary; the app root owns it. */
+  survey?: ReactNode;
 }
 
 interface LevelText {
@@ -239,7 +241,7 @@ function useUpgradeStore() {
   return { state, latest, dispatch };
 }
 
-export function BubbleUpgradeDemoPage({ onBack }: BubbleUpgradeDemoPageProps) {
+export function BubbleUpgradeDemoPage({ onBack, survey }: BubbleUpgradeDemoPageProps) {
   const { state, latest, dispatch } = useUpgradeStore();
   const pending = useRef(new Set<ReturnType<typeof setTimeout>>());
   const top = useRef<HTMLDivElement>(null);
@@ -289,7 +291,7 @@ export function BubbleUpgradeDemoPage({ onBack }: BubbleUpgradeDemoPageProps) {
   return (
     <StagePage className="bubble-upgrade-page" pageRef={top}>
       {state.currentLevel === 5 ? (
-        <StageSummary onRestart={() => send({ type: 'restartStage' })} onBack={onBack} />
+        <StageSummary onRestart={() => send({ type: 'restartStage' })} onBack={onBack} survey={survey} />
       ) : (
         <LevelFrame state={state} dispatch={send} onBack={onBack} board={board} />
       )}

@@ -1,13 +1,15 @@
-import { SurveyCard } from '../shell/SurveyCard';
+import type { ReactNode } from 'react';
 import { upgradedCode } from './lessonData';
-import { StageHeader } from '../shell/StageFrame';
+import { StageHeader } from '../kit/StageFrame';
 
 export interface StageSummaryProps {
   onRestart: () => void;
   onBack: () => void;
+  /** The questionnaire card, placed by the app root. */
+  survey?: ReactNode;
 }
 
-export function StageSummary({ onRestart, onBack }: StageSummaryProps) {
+export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
   return (
     <div className="code-completion-page">
       <StageHeader className="code-completion-header" kicker="冒泡排序 · 第三阶段完成" title="冒泡升级完成：监视器已经装好">
@@ -64,7 +66,7 @@ export function StageSummary({ onRestart, onBack }: StageSummaryProps) {
           <strong>这一阶段的核心：</strong>
           <span>不是改变冒泡排序的结果，而是减少已经没有必要的排查。</span>
         </div>
-        <SurveyCard variant="stage3" />
+        {survey}
         <div className="interactive-actions code-completion-actions is-spread">
           <button type="button" className="secondary-action strong-action" onClick={onRestart}>
             重新挑战第三阶段

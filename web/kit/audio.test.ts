@@ -1,6 +1,6 @@
 import { renderHook } from '@testing-library/react';
 import { AudioSettings, playCodeCue, playCue, startBackgroundTone, useBackgroundTone, type CueName } from './audio';
-import { FakeAudioContext, installFakeAudio, type InstalledFakeAudio } from './fakeAudioContext';
+import { FakeAudioContext, installFakeAudio, type InstalledFakeAudio } from '../testing/fakeAudioContext';
 
 const now = FakeAudioContext.clockAtCreation;
 let audio: InstalledFakeAudio;

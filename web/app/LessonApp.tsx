@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { SurveyCard } from './SurveyCard';
 import { TrialHomePage } from './TrialHomePage';
 import { BubbleInteractiveDemoPage } from '../stage1/BubbleInteractiveDemoPage';
 import { BubbleCodeDemoPage } from '../stage2/BubbleCodeDemoPage';
@@ -33,8 +34,8 @@ export function LessonApp() {
     case 'bubble-code-demo':
       return <BubbleCodeDemoPage onBack={goHome} onNext={goCompletion} />;
     case 'bubble-code-completion':
-      return <BubbleCodeCompletionPage onRestart={() => setPage('bubble-code-demo')} onBackToModule={goHome} onNextStage={goStage3} />;
+      return <BubbleCodeCompletionPage onRestart={() => setPage('bubble-code-demo')} onBackToModule={goHome} onNextStage={goStage3} survey={<SurveyCard variant="completion" />} />;
     case 'bubble-upgrade-demo':
-      return <BubbleUpgradeDemoPage onBack={goHome} />;
+      return <BubbleUpgradeDemoPage onBack={goHome} survey={<SurveyCard variant="stage3" />} />;
   }
 }

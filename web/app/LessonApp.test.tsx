@@ -1,19 +1,23 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 
 // The root view is tested on its own: each page is replaced by a marker that
-// exposes the callbacks it was handed, so only the page flow is under test.
+// exposes the callbacks it was handed, and the questionnaire card's paragraph
+// when it was handed one, so only the page flow is under test.
 function fakePage(name: string) {
-  return (props: Record<string, () => void>) => (
+  return (props: Record<string, unknown>) => (
     <div data-testid="page" data-page={name}>
       {Object.keys(props)
+        .filter((key) => typeof props[key] === 'function')
         .sort()
         .map((key) => (
-          <button key={key} type="button" onClick={props[key]}>
+          <button key={key} type="button" data-callback onClick={props[key] as () => void}>
             {key}
           </button>
         ))}
+      {props.survey as ReactNode}
     </div>
   );
 }
@@ -27,7 +31,7 @@ vi.mock('../stage3/BubbleUpgradeDemoPage', () => ({ BubbleUpgradeDemoPage: fakeP
 const { LessonApp } = await import('./LessonApp');
 
 const shownPage = () => screen.getByTestId('page').getAttribute('data-page');
-const shownCallbacks = () => screen.getAllByRole('button').map((b) => b.textContent);
+const shownCallbacks = () => Array.from(document.querySelectorAll('[data-callback]')).map((b) => b.textContent);
 
 describe('LessonApp', () => {
   it('starts on the home page with exactly its three ways out', () => {
@@ -59,6 +63,19 @@ describe('LessonApp', () => {
     expect(screen.getAllByTestId('page')).toHaveLength(1);
     expect(shownPage()).toBe(page);
     expect(shownCallbacks()).toEqual(callbacks);
+  });
+
+  it.each([
+    // the stage pages place the questionnaire card the root hands them
+    [['onCodeDemo', 'onNext'], '可以先继续第三阶段，也可以现在扫码反馈。'],
+    [['onUpgradeDemo'], '可以点击按钮打开问卷，也可以微信扫码填写。'],
+  ])('after %j hands over the survey card that says %s', async (presses, paragraph) => {
+    const user = userEvent.setup();
+    render(<LessonApp />);
+    for (const press of presses) {
+      await user.click(screen.getByRole('button', { name: press }));
+    }
+    expect(screen.getByTestId('page').querySelector('.compact-survey-card p')).toHaveTextContent(paragraph);
   });
 
   it('mounts a page afresh when it is shown again', async () => {
