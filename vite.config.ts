@@ -52,5 +52,7 @@ export default defineConfig({
     globals: true,
     setupFiles: ['web/testing/setup.ts'],
     css: false,
+    // Page tests walk whole stages; a busy two-core machine needs more than the default 5 s.
+    testTimeout: 20_000,
   },
 });

@@ -217,7 +217,7 @@ describe('absurd and overlapping ranges', () => {
       ranges.map(([a, b]) => `bytes ${a}-${b}/${size}`),
     );
     parts.forEach((p, i) => {
-      const [a, b] = ranges[i]!;
+      const [a, b] = ranges[i];
       const data = Buffer.from(p.slice(p.indexOf('\r\n\r\n') + 4, -2), 'latin1');
       expect(data.equals(stored.script.subarray(a, b + 1))).toBe(true);
     });

@@ -55,7 +55,7 @@ function get(url: string, agent: Agent, target: string, expected: Buffer): Promi
 
 let lesson: RunningLesson | undefined;
 
-afterAll(async () => {
+afterAll(() => {
   if (lesson && lesson.child.exitCode === null) lesson.child.kill('SIGKILL');
 });
 
@@ -76,7 +76,7 @@ it(
       const agent = new Agent({ keepAlive: true, maxSockets: 1 });
       try {
         for (let n = i; Date.now() - start < loadMs; n++) {
-          const [target, expected] = targets[n % targets.length]!;
+          const [target, expected] = targets[n % targets.length];
           const o = await get(url, agent, target, expected);
           mine.push(o);
           if (o.error && serverGone) break;

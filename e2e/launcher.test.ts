@@ -247,7 +247,7 @@ describe('a running launcher', () => {
     }
     expect(res.header('content-type')).toBe(typeOrLocation);
     expect(res.header('accept-ranges')).toBe('bytes');
-    const expected = files[body as keyof typeof files];
+    const expected = files[body];
     expect(res.header('content-length')).toBe(String(expected.length));
     expect(res.body.equals(expected)).toBe(true);
   });
@@ -307,7 +307,7 @@ describe('a running launcher', () => {
     parts.forEach((part, i) => {
       const split = part.indexOf('\r\n\r\n');
       const head = part.slice(0, split).split('\r\n').sort();
-      const [first, last] = expected[i]!;
+      const [first, last] = expected[i];
       expect(head).toEqual([`Content-Range: bytes ${first}-${last}/${size}`, 'Content-Type: image/png']);
       expect(Buffer.from(part.slice(split + 4), 'latin1').equals(files.image.subarray(first, last + 1))).toBe(true);
     });

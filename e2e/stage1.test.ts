@@ -98,16 +98,19 @@ describe('stage 1 in Chromium through the launcher', () => {
     await page.context().close();
   });
 
-  it.each([
+  it.each<[number, 'left' | 'right']>([
     [861, 'right'],
     [860, 'left'],
   ])('hangs the settings panel at %i px from the %s edge of its button', async (width, edge) => {
     const page = await openStage1({ width, height: 900 });
     await press(page, '⚙ 设置');
-    const { panel, wrapper } = await page.evaluate(() => ({
-      panel: document.querySelector('.interactive-settings-panel')!.getBoundingClientRect().toJSON(),
-      wrapper: document.querySelector('.interactive-settings')!.getBoundingClientRect().toJSON(),
-    }));
+    const { panel, wrapper } = await page.evaluate(() => {
+      const box = (selector: string) => {
+        const { left, right, top, bottom, width } = document.querySelector(selector)!.getBoundingClientRect();
+        return { left, right, top, bottom, width };
+      };
+      return { panel: box('.interactive-settings-panel'), wrapper: box('.interactive-settings') };
+    });
     expect(Math.round(panel[edge])).toBe(Math.round(wrapper[edge]));
     expect(Math.round(panel.top - wrapper.bottom)).toBe(10);
     expect(Math.round(panel.width)).toBe(230);

@@ -82,18 +82,18 @@ async function solveMatch(page: Page) {
 
 async function enterStage2(page: Page) {
   await page.getByRole('button', { name: /第二阶段：代码互动拼装/ }).click();
-  await expectTitle(page, titles[0]!);
+  await expectTitle(page, titles[0]);
 }
 
 /** Plays all six levels with "下一关" and lands on the completion page. */
 async function walkToCompletion(page: Page, look = false) {
   for (let n = 1; n <= 6; n++) {
-    await expectTitle(page, titles[n - 1]!);
+    await expectTitle(page, titles[n - 1]);
     if (n === 5) {
       await solveMatch(page);
       await page.locator('.code-match-feedback.done').waitFor();
     } else {
-      await pickAll(page, codeLevels[n]!);
+      await pickAll(page, codeLevels[n]);
       await page.locator('.interactive-status-line.correct').waitFor();
     }
     if (look) await shot(page, `level${n}-solved`);
@@ -117,23 +117,23 @@ describe('stage 2 in Chromium through the launcher', () => {
     expect(await page.locator('.code-slot.is-filled').count()).toBe(0);
 
     // The override shows where it was given and nowhere else.
-    await pickAll(page, codeLevels[1]!);
+    await pickAll(page, codeLevels[1]);
     await page.getByRole('button', { name: '下一关', exact: true }).click();
     for (const n of [2, 3]) {
-      await expectTitle(page, titles[n - 1]!);
-      await pickAll(page, codeLevels[n]!);
+      await expectTitle(page, titles[n - 1]);
+      await pickAll(page, codeLevels[n]);
       await page.getByRole('button', { name: '下一关', exact: true }).click();
     }
-    await expectTitle(page, titles[3]!);
+    await expectTitle(page, titles[3]);
     expect(await page.locator('.code-token').allTextContents()).toEqual(['n - i', 'n-1', 'n']);
     await page.getByRole('button', { name: '上一页' }).click();
-    await expectTitle(page, titles[2]!);
+    await expectTitle(page, titles[2]);
     expect(await page.locator('.code-scene-card').count()).toBe(5);
     await shot(page, 'level3');
     await page.getByRole('button', { name: '上一页' }).click();
-    await expectTitle(page, titles[1]!);
+    await expectTitle(page, titles[1]);
     await page.getByRole('button', { name: '上一页' }).click();
-    await expectTitle(page, titles[0]!);
+    await expectTitle(page, titles[0]);
 
     await walkToCompletion(page, true);
     const program = await page.locator('.code-final-panel pre').textContent();
@@ -147,17 +147,17 @@ describe('stage 2 in Chromium through the launcher', () => {
     const page = await openWithOverride();
     await enterStage2(page);
     for (const n of [1, 2, 3, 4]) {
-      await pickAll(page, codeLevels[n]!);
+      await pickAll(page, codeLevels[n]);
       await page.getByRole('button', { name: '下一关', exact: true }).click();
     }
-    await expectTitle(page, titles[4]!);
-    await page.locator('.code-match-card.code-side', { hasText: pairs[0]![0] }).click();
+    await expectTitle(page, titles[4]);
+    await page.locator('.code-match-card.code-side', { hasText: pairs[0][0] }).click();
     await page.locator('.code-match-card.meaning-side', { hasText: '把较大的数往右送' }).click();
     await page.locator('.code-match-feedback.wrong').waitFor();
     await shot(page, 'level5-wrong');
     await solveMatch(page);
     await page.getByRole('button', { name: '下一关', exact: true }).click();
-    await expectTitle(page, titles[5]!);
+    await expectTitle(page, titles[5]);
     expect(await page.locator('.code-reference-panel p').textContent()).toBe('老师补充：一句代码就能完成交换。');
     await page.getByRole('button', { name: '⚙ 设置' }).click();
     await shot(page, 'level6-settings');
@@ -174,7 +174,7 @@ describe('stage 2 in Chromium through the launcher', () => {
     await walkToCompletion(page);
     await page.locator('.code-completion-actions').getByRole('button', { name: button }).click();
     if (button === '重新挑战本阶段') {
-      await expectTitle(page, titles[0]!);
+      await expectTitle(page, titles[0]);
       expect(await page.locator('.code-slot').allTextContents()).toEqual(['', '', '']);
       expect(await page.locator('.interactive-status-line').count()).toBe(0);
     } else if (button === '进入第三阶段') {

@@ -16,7 +16,7 @@ if (!command || !(runs > 0)) {
 
 function socketInodes(pid) {
   const inodes = new Set();
-  let fds = [];
+  let fds;
   try {
     fds = readdirSync(`/proc/${pid}/fd`);
   } catch {

@@ -58,7 +58,7 @@ describe('SettingsPopover', () => {
     await user.click(screen.getByRole('switch', { name: '操作音效' }));
     await user.click(screen.getByRole('switch', { name: '自动下一关' }));
     expect(switchTexts()).toEqual(['关', '关', '开']);
-    expect(JSON.parse(screen.getByTestId('values').textContent!)).toEqual({
+    expect(JSON.parse(screen.getByTestId('values').textContent)).toEqual({
       soundEffectsEnabled: false,
       backgroundMusicEnabled: false,
       autoNextEnabled: true,

@@ -24,7 +24,7 @@ const mouseClick = (el: Element) => fireEvent.click(el, { detail: 1 });
 const click = (name: string) => mouseClick(button(name));
 const bubble = (value: number | string) => button(`数字 ${value}`);
 const pick = (...values: number[]) => values.forEach((v) => mouseClick(bubble(v)));
-const wait = (ms: number) => act(() => vi.advanceTimersByTime(ms));
+const wait = (ms: number) => act(() => { vi.advanceTimersByTime(ms); });
 const toggle = (label: string) => mouseClick(screen.getByRole('switch', { name: label }));
 const openSettings = () => click('⚙ 设置');
 const heading = () => screen.getByRole('heading', { level: 1 }).textContent;

@@ -48,7 +48,6 @@ export function BubbleInteractiveDemoPage({ onBack, onNext }: BubbleInteractiveD
   // Handlers and the advance timer read the latest state, not the one of the render that made them.
   const stateRef = useRef(state);
   const onNextRef = useRef(onNext);
-  onNextRef.current = onNext;
 
   const dispatch = (action: StageAction) => {
     const before = stateRef.current;
@@ -71,7 +70,10 @@ export function BubbleInteractiveDemoPage({ onBack, onNext }: BubbleInteractiveD
     else dispatch({ type: 'goNext' });
   };
   const goNextRef = useRef(goNext);
-  goNextRef.current = goNext;
+  useEffect(() => {
+    onNextRef.current = onNext;
+    goNextRef.current = goNext;
+  });
 
   useBackgroundTone(state.settings.backgroundMusicEnabled);
 

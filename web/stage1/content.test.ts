@@ -86,7 +86,7 @@ describe('mergeBubbleInteractiveConfig', () => {
   });
 
   it.each([
-    ['missing (a hole)', [, { title: 'second' }]],
+    ['missing (a hole)', Object.assign(new Array<unknown>(2), { 1: { title: 'second' } })],
     ['null', [null, { title: 'second' }]],
     ['false', [false, { title: 'second' }]],
     ['0', [0, { title: 'second' }]],

@@ -34,7 +34,8 @@ export type BubbleInteractiveKind = (typeof LEVEL_KINDS)[number];
 export interface BubbleInteractiveStep extends BubbleInteractivePhase {
   id?: string | null;
   title?: string | null;
-  kind?: BubbleInteractiveKind | string | null;
+  /** One of `LEVEL_KINDS` when the level can be played; any other text comes from an override. */
+  kind?: string | null;
   badge?: string | null;
   targetValue?: ContentNumber | null;
   correctSequence?: ContentNumber[] | null;
@@ -214,7 +215,7 @@ function isObject(value: unknown): value is JsonObject {
 
 /** A JSON override entry lays its own fields over the base, each replacing the base's whole. */
 function overlay<T extends object>(base: T, entry: unknown): T {
-  return isObject(entry) ? ({ ...base, ...entry } as T) : base;
+  return isObject(entry) ? ({ ...base, ...entry }) : base;
 }
 
 export function mergeBubbleInteractiveStep(base: BubbleInteractiveStep, entry: unknown): BubbleInteractiveStep {
@@ -274,7 +275,7 @@ export function applyPhase(step: BubbleInteractiveStep, phase: unknown): BubbleI
     if (Object.hasOwn(phase, field)) result[field] = phase[field];
     else delete result[field];
   }
-  return result as BubbleInteractiveStep;
+  return result;
 }
 
 /* --- Reading a level with its defaults ------------------------------------ */

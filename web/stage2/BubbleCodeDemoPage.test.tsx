@@ -30,12 +30,12 @@ function pick(...tokens: string[]) {
 
 /** Plays the current code level with its expected line from the built-in table. */
 function solveCodeLevel(n: number) {
-  pick(...builtInCodeStageConfig.steps[n - 1]!.correctTokens);
+  pick(...builtInCodeStageConfig.steps[n - 1].correctTokens);
 }
 
 function solveMatchLevel() {
   const panel = screen.getByRole('region', { name: '代码与功能配对' });
-  for (const pair of builtInCodeStageConfig.steps[4]!.matchPairs!) {
+  for (const pair of builtInCodeStageConfig.steps[4].matchPairs!) {
     fireEvent.click(within(panel).getByRole('button', { name: pair.code }));
     fireEvent.click(within(panel).getByRole('button', { name: pair.meaning }));
   }
@@ -48,7 +48,7 @@ function goToLevel(n: number) {
     else solveCodeLevel(level);
     click('下一关');
   }
-  expect(title()).toBe(builtInCodeStageConfig.steps[n - 1]!.title);
+  expect(title()).toBe(builtInCodeStageConfig.steps[n - 1].title);
 }
 
 function openSettings() {
@@ -84,8 +84,8 @@ describe('the frame of a level', () => {
     const firstRow = within(scenes).getByLabelText('第一轮', { selector: '.code-scene-array-row' });
     const bubbles = Array.from(firstRow.children) as HTMLElement[];
     expect(bubbles.map((b) => b.classList.contains('is-code-active'))).toEqual([true, true, true, true, false]);
-    expect(bubbles[4]!.style.opacity).toBe('0.58');
-    expect(within(bubbles[4]!).getByRole('img', { name: '已锁定' })).toHaveTextContent('🔒');
+    expect(bubbles[4].style.opacity).toBe('0.58');
+    expect(within(bubbles[4]).getByRole('img', { name: '已锁定' })).toHaveTextContent('🔒');
     expect(editor()).toHaveClass('is-line-layout');
   });
 
@@ -109,11 +109,11 @@ describe('assembling a line', () => {
     pick('a[j]');
     expect(cues()).toEqual(['tap', 'tap', 'tap', 'wrong']);
     const [, , , last] = cueLog(audio.contexts);
-    expect(last!.at).toBe(cueLog(audio.contexts)[2]!.at);
+    expect(last.at).toBe(cueLog(audio.contexts)[2].at);
     for (const slot of slots()) expect(slot).toHaveClass('code-slot', 'is-filled', 'is-wrong');
     expect(screen.getByText('错误')).toHaveClass('interactive-status-text');
     click('查看提示');
-    expect(screen.getByText(builtInCodeStageConfig.steps[0]!.wrongDetail)).toHaveClass('clue-detail', 'inline-detail');
+    expect(screen.getByText(builtInCodeStageConfig.steps[0].wrongDetail)).toHaveClass('clue-detail', 'inline-detail');
     expect(screen.getByRole('button', { name: '重新拼装' })).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: '下一关' })).toBeNull();
   });
@@ -132,7 +132,7 @@ describe('assembling a line', () => {
   it('tapping the middle of three filled slots closes the gap and hides the verdict', () => {
     renderPage();
     pick('a[j+1]', '>', 'a[j]');
-    fireEvent.click(slots()[1]!);
+    fireEvent.click(slots()[1]);
     expect(slots().map((s) => s.textContent)).toEqual(['a[j+1]', 'a[j]', '']);
     expect(screen.queryByText('错误')).toBeNull();
     expect(slots()[0]).not.toHaveClass('is-wrong');
@@ -170,7 +170,7 @@ describe('assembling a line', () => {
     expect(slots()[0]).toHaveClass('is-correct');
     for (const card of within(pool()).getAllByRole('button')) expect(card).toBeDisabled();
     const after = audio.contexts.length;
-    fireEvent.click(slots()[0]!);
+    fireEvent.click(slots()[0]);
     expect(audio.contexts.length).toBe(after);
     expect(slots()[0]).toHaveTextContent('n - 1');
     click('查看线索');
@@ -187,7 +187,7 @@ describe('assembling a line', () => {
     fireEvent.click(switchNamed('操作音效'));
     expect(switchNamed('操作音效')).toHaveTextContent('关');
     pick('a[j+1]', 'a[j+1]', '>', 'a[j]');
-    fireEvent.click(slots()[0]!);
+    fireEvent.click(slots()[0]);
     expect(audio.contexts).toHaveLength(0);
     expect(slots().map((s) => s.textContent)).toEqual(['>', 'a[j]', '']);
   });
@@ -197,7 +197,7 @@ describe('assembling a line', () => {
     expect(editor().querySelector('.code-if-row')!.textContent).toBe('if(){}');
     pick('x');
     expect(screen.getByText('错误')).toBeInTheDocument();
-    fireEvent.click(slots()[0]!);
+    fireEvent.click(slots()[0]);
     pick('y');
     expect(screen.getByText('正确')).toBeInTheDocument();
   });
@@ -229,9 +229,9 @@ describe('automatic advance', () => {
   it('moves on 900 ms after a correct line when the switch is on', () => {
     renderWithAutoNext();
     solveCodeLevel(1);
-    act(() => vi.advanceTimersByTime(899));
+    act(() => { vi.advanceTimersByTime(899); });
     expect(title()).toBe('第 1 关：代码暗语');
-    act(() => vi.advanceTimersByTime(1));
+    act(() => { vi.advanceTimersByTime(1); });
     expect(title()).toBe('第 2 关：交换译码');
     expect(slots().map((s) => s.textContent)).toEqual(['', '', '']);
     expect(screen.queryByText('正确')).toBeNull();
@@ -240,7 +240,7 @@ describe('automatic advance', () => {
   it('stays put with the switch off until "下一关"', () => {
     renderPage();
     solveCodeLevel(1);
-    act(() => vi.advanceTimersByTime(5000));
+    act(() => { vi.advanceTimersByTime(5000); });
     expect(title()).toBe('第 1 关：代码暗语');
   });
 
@@ -250,7 +250,7 @@ describe('automatic advance', () => {
     goToLevel(6);
     fireEvent.click(switchNamed('自动下一关'));
     solveCodeLevel(6);
-    act(() => vi.advanceTimersByTime(900));
+    act(() => { vi.advanceTimersByTime(900); });
     expect(onNext).toHaveBeenCalledTimes(1);
   });
 
@@ -259,7 +259,7 @@ describe('automatic advance', () => {
     solveCodeLevel(1);
     click('下一关');
     pick('tmp = a[j];');
-    act(() => vi.advanceTimersByTime(2000));
+    act(() => { vi.advanceTimersByTime(2000); });
     expect(title()).toBe('第 2 关：交换译码');
     expect(slots()[0]).toHaveTextContent('tmp = a[j];');
   });
@@ -270,7 +270,7 @@ describe('automatic advance', () => {
     click('下一关');
     solveCodeLevel(2);
     click('上一页');
-    act(() => vi.advanceTimersByTime(2000));
+    act(() => { vi.advanceTimersByTime(2000); });
     expect(title()).toBe('第 1 关：代码暗语');
   });
 
@@ -283,7 +283,7 @@ describe('automatic advance', () => {
     click('返回冒泡模块');
     expect(onBack).toHaveBeenCalledTimes(1);
     unmount();
-    act(() => vi.advanceTimersByTime(2000));
+    act(() => { vi.advanceTimersByTime(2000); });
     expect(onNext).not.toHaveBeenCalled();
   });
 
@@ -294,7 +294,7 @@ describe('automatic advance', () => {
     fireEvent.click(switchNamed('自动下一关'));
     expect(switchNamed('自动下一关')).toHaveTextContent('开');
     solveMatchLevel();
-    act(() => vi.advanceTimersByTime(5000));
+    act(() => { vi.advanceTimersByTime(5000); });
     expect(title()).toBe('第 5 关：内外暗号');
   });
 });
@@ -327,7 +327,7 @@ describe('the match level in the page', () => {
     const panel = screen.getByRole('region', { name: '代码与功能配对' });
     const [codes, meanings] = Array.from(panel.querySelectorAll('.code-match-column'));
     expect(within(codes as HTMLElement).getAllByRole('button').map((b) => b.textContent)).toEqual(
-      builtInCodeStageConfig.steps[4]!.matchPairs!.map((p) => p.code),
+      builtInCodeStageConfig.steps[4].matchPairs!.map((p) => p.code),
     );
     expect(within(meanings as HTMLElement).getAllByRole('button').map((b) => b.textContent)).toEqual([
       '把较大的数往右送',
@@ -358,7 +358,7 @@ describe('the match level in the page', () => {
     solveMatchLevel();
     const feedback = document.querySelector('.code-match-feedback')!;
     expect(feedback).toHaveClass('done');
-    expect(feedback).toHaveTextContent(builtInCodeStageConfig.steps[4]!.correctDetail);
+    expect(feedback).toHaveTextContent(builtInCodeStageConfig.steps[4].correctDetail);
     click('重新配对');
     expect(screen.queryByRole('button', { name: '下一关' })).toBeNull();
     expect(document.querySelectorAll('.code-match-card.is-matched')).toHaveLength(0);

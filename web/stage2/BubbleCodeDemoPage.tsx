@@ -29,7 +29,7 @@ const settingsHint = '第二阶段暂不接入音乐循环，只保留统一设�
 export function BubbleCodeDemoPage({ onBack, onNext }: BubbleCodeDemoPageProps) {
   // The table is read once per visit: a changed override counts from the next visit.
   const [steps] = useState<ResolvedStep[]>(() => loadCodeStageConfig().steps.map(resolveStep));
-  const first = steps[0]!;
+  const first = steps[0];
   const [stepIndex, setStepIndex] = useState(0);
   const [assembly, setAssembly] = useState<CodeAssemblyState>(initialAssemblyState);
   const settings = useLessonSettings({

@@ -11,7 +11,7 @@ function storageWith(text: string | null) {
   return () => ({ getItem: (key: string) => (key === codeStageStorageKey ? text : null) });
 }
 
-const level = (config: CodeStageConfig, n: number) => config.steps[n - 1]!;
+const level = (config: CodeStageConfig, n: number) => config.steps[n - 1];
 
 describe('the built-in table', () => {
   it('has the six levels in order, five assemblies around one matching', () => {
@@ -85,7 +85,7 @@ describe('mergeCodeStageConfig', () => {
   it('uses entries by position, skips null entries and ignores entries past the sixth', () => {
     const entries = Array.from({ length: 8 }, (_, p) => (p === 1 ? null : { title: `关 ${p + 1}` }));
     const merged = mergeCodeStageConfig({ steps: entries });
-    expect(merged.steps.map((s) => s.title)).toEqual(['关 1', builtIn.steps[1]!.title, '关 3', '关 4', '关 5', '关 6']);
+    expect(merged.steps.map((s) => s.title)).toEqual(['关 1', builtIn.steps[1].title, '关 3', '关 4', '关 5', '关 6']);
   });
 
   it('replaces a list whole: one scene given leaves one scene', () => {
@@ -125,7 +125,7 @@ describe('mergeCodeStageConfig', () => {
     it('a null range inside a scene falls back to the active positions', () => {
       const scene = { label: 'x', arrayState: [1, 2, 3], activeIndexes: [1], highlightIndexes: null, conclusion: 'c' };
       const step = resolveStep(level(mergeCodeStageConfig({ steps: [{ scenes: [scene] }] }), 1));
-      expect(step.scenes[0]!.range).toEqual([1]);
+      expect(step.scenes[0].range).toEqual([1]);
     });
   });
 

@@ -21,6 +21,7 @@ interface FieldRule {
   hasDefault: boolean;
 }
 
+const isList = (value: unknown): value is unknown[] => Array.isArray(value);
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 
@@ -28,7 +29,7 @@ const readText: Reader = (v) => (typeof v === 'string' ? v : undefined);
 const readFlag: Reader = (v) => (typeof v === 'boolean' ? v : undefined);
 
 function listOf(item: (v: unknown) => boolean): Reader {
-  return (v) => (Array.isArray(v) && v.every(item) ? [...v] : undefined);
+  return (v) => (isList(v) && v.every(item) ? [...v] : undefined);
 }
 
 const readTexts = listOf((v) => typeof v === 'string');

@@ -16,7 +16,7 @@ import {
 } from './engine';
 
 const levels = builtInCodeStageConfig.steps.map(resolveStep);
-const levelNo = (n: number) => levels[n - 1]!;
+const levelNo = (n: number) => levels[n - 1];
 
 function pickAll(n: number, tokens: string[], from: CodeAssemblyState = initialAssemblyState) {
   const level = levelNo(n);
@@ -225,7 +225,7 @@ describe('match pairs', () => {
 });
 
 describe('scene pictures', () => {
-  const scene = (n: number, k: number) => levelNo(n).scenes[k]!;
+  const scene = (n: number, k: number) => levelNo(n).scenes[k];
   const classesOf = (s: ReturnType<typeof scene>) => sceneBubbles(s).map((b) => b.className);
 
   it('level 1, second card: 5 and 8 lit with markers a and b and bars at both ends', () => {
@@ -275,9 +275,9 @@ describe('scene pictures', () => {
     const raw: CodeScene = { label: 'x', arrayState: [1, 2, 3, 4], activeIndexes: [3, 1], markerLabels: [' ', ''], conclusion: '' };
     const bubbles = sceneBubbles(resolveScene(raw));
     expect(bubbles.map((b) => b.marker)).toEqual(['', '', '', '']);
-    expect(bubbles[1]!.className).toContain('is-range-start');
-    expect(bubbles[3]!.className).toContain('is-range-end');
-    expect(bubbles[2]!.className).toContain('is-code-normal');
+    expect(bubbles[1].className).toContain('is-range-start');
+    expect(bubbles[3].className).toContain('is-range-end');
+    expect(bubbles[2].className).toContain('is-code-normal');
   });
 
   it('an empty highlight list means no range even with active positions', () => {

@@ -33,7 +33,7 @@ export function isPlaced(selectedTokens: readonly string[], token: string): bool
 
 /** A line is accepted when every placed token matches the expected one at its slot. */
 export function isLineAccepted(selectedTokens: readonly string[], correctTokens: readonly string[]): boolean {
-  return selectedTokens.every((token, k) => k < correctTokens.length && tokenKey(token) === tokenKey(correctTokens[k]!));
+  return selectedTokens.every((token, k) => k < correctTokens.length && tokenKey(token) === tokenKey(correctTokens[k]));
 }
 
 export function reduceAssembly(state: CodeAssemblyState, action: CodeAssemblyAction): CodeAssemblyState {

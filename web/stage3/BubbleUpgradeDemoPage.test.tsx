@@ -92,7 +92,7 @@ describe('the upgrade stage page', () => {
 
     expect(heading()).toBe('冒泡升级完成：监视器已经装好');
     expect(screen.getByText('STAGE CLEAR')).toHaveClass('code-completion-badge');
-    const code = document.querySelector('.code-final-panel pre')!.textContent!;
+    const code = document.querySelector('.code-final-panel pre')!.textContent;
     expect(code.split('\n')).toHaveLength(14);
     expect(document.querySelector('.code-completion-note + [data-testid="survey"] + .code-completion-actions')).not.toBeNull();
 
@@ -101,18 +101,18 @@ describe('the upgrade stage page', () => {
     expect(getItem).not.toHaveBeenCalled();
   });
 
-  it('shows a placement first and the row verdict after it', async () => {
+  it('shows a placement first and the row verdict after it', () => {
     vi.useFakeTimers();
     try {
       render(<BubbleUpgradeDemoPage onBack={() => {}} />);
       for (const n of ['3', '5', '6', '7']) {
         act(() => button(n).click());
-        act(() => vi.runAllTimers());
+        act(() => { vi.runAllTimers(); });
       }
       act(() => button('8').click());
       expect(feedbackTitle()).toBe('正在填写第 3 轮');
       expect(screen.getByText('已把 8 放入第 5 个位置。继续用数字组件填写下一格。')).toBeInTheDocument();
-      act(() => vi.runAllTimers());
+      act(() => { vi.runAllTimers(); });
       expect(feedbackTitle()).toBe('第 3 轮填写正确');
       expect(button('结束排序')).toBeEnabled();
     } finally {
@@ -120,7 +120,7 @@ describe('the upgrade stage page', () => {
     }
   });
 
-  it('leaving the page drops a row verdict still waiting', async () => {
+  it('leaving the page drops a row verdict still waiting', () => {
     vi.useFakeTimers();
     try {
       const view = render(<BubbleUpgradeDemoPage onBack={() => {}} />);

@@ -193,7 +193,7 @@ describe('placement board', () => {
     expect(slots()[1]).toHaveClass('is-inserted');
     expect(card('if(flag == false)')).toBeDisabled();
     expect(card('if(flag == false)')).toHaveClass('is-used');
-    await userEvent.click(slots()[1] as HTMLElement);
+    await userEvent.click(slots()[1]);
     await userEvent.click(card('swap'));
     expect(dispatch.mock.calls.map(([a]) => a)).toEqual([
       { type: 'clickCodeSlot', slot: 'slot2' },

@@ -266,10 +266,10 @@ describe('level 2: the flag monitor', () => {
     });
   });
 
-  it.each([
-    ['a start set to true', '2-start' as CheckpointId],
-    ['the end of round 3 set to true', '3-end' as CheckpointId],
-    ['the end of round 1 left false', '1-end' as CheckpointId],
+  it.each<[string, CheckpointId]>([
+    ['a start set to true', '2-start'],
+    ['the end of round 3 set to true', '3-end'],
+    ['the end of round 1 left false', '1-end'],
   ])('rejects %s, and the next button stays away', (_, flipped) => {
     const flip = (id: CheckpointId): FlagValue => (id === flipped ? (expectedFlag(id) === 'true' ? 'false' : 'true') : expectedFlag(id));
     const s = play(recordAll(atLevel2(), flip), { type: 'checkMonitor' });
@@ -408,10 +408,10 @@ describe('level 4: wiring the monitor into the code', () => {
 });
 
 describe('marks on the skeleton after a check', () => {
-  it.each([
-    [1 as Position, 'is-right'],
-    [2 as Position, 'is-wrong'],
-    [3 as Position, 'is-wrong'],
+  it.each<[Position, string]>([
+    [1, 'is-right'],
+    [2, 'is-wrong'],
+    [3, 'is-wrong'],
   ])('position %s, once checked, is %s; the other places stay unmarked', (p, mark) => {
     const chosen = play(atLevel3(), { type: 'choosePosition', position: p });
     expect(positionMark(chosen, p)).toBeNull();

@@ -81,12 +81,12 @@ describe('code blocks', () => {
   });
 
   const body = (slot1: Placements['slot1'], slot2: Placements['slot2']): Placements => ({ slot1, slot2, slot3: null });
-  it.each([
+  it.each<[Placements, boolean]>([
     [body('swap', 'flagTrue'), true],
     [body('flagTrue', 'swap'), true],
     [body('swap', null), false],
     [body('breakIf', 'swap'), false],
-    [{ slot1: 'swap', slot2: 'breakIf', slot3: 'flagTrue' } as Placements, false],
+    [{ slot1: 'swap', slot2: 'breakIf', slot3: 'flagTrue' }, false],
   ])('ifBodyComplete(%j) is %s', (placements, expected) => {
     expect(ifBodyComplete(placements)).toBe(expected);
   });

@@ -102,7 +102,7 @@ export function emptyRoundRow(): RoundRow {
 }
 
 export function emptyFlagRecords(): FlagRecords {
-  return Object.fromEntries(checkpointIds.map((id) => [id, null])) as FlagRecords;
+  return Object.fromEntries(checkpointIds.map((id) => [id, null]));
 }
 
 export function emptyPlacements(): Placements {

@@ -1,0 +1,51 @@
+// Lint rules for the web app, its tests and the build tools.
+import js from '@eslint/js';
+import reactHooks from 'eslint-plugin-react-hooks';
+import globals from 'globals';
+import tseslint from 'typescript-eslint';
+
+// The layout the imports must keep: the app root imports the stages, a stage
+// imports only the shared kit, and the kit imports no stage and no root.
+const stages = ['stage1', 'stage2', 'stage3'];
+const forbid = (...folders) => ({
+  'no-restricted-imports': [
+    'error',
+    {
+      patterns: folders.map((folder) => ({
+        group: [`../${folder}`, `../${folder}/*`, `**/web/${folder}`, `**/web/${folder}/*`],
+        message: `this folder may not import from web/${folder}`,
+      })),
+    },
+  ],
+});
+
+export default tseslint.config(
+  { ignores: ['node_modules/', 'dist/', 'build/', 'release/'] },
+  js.configs.recommended,
+  tseslint.configs.recommendedTypeChecked,
+  {
+    languageOptions: {
+      parserOptions: { projectService: true, tsconfigRootDir: import.meta.dirname },
+    },
+  },
+  {
+    files: ['web/**/*.{ts,tsx}'],
+    ...reactHooks.configs.flat.recommended,
+  },
+  ...stages.map((stage) => ({
+    files: [`web/${stage}/**`],
+    rules: forbid('app', 'testing', ...stages.filter((other) => other !== stage)),
+  })),
+  ...stages.map((stage) => ({
+    files: [`web/${stage}/**/*.test.{ts,tsx}`],
+    rules: forbid('app', ...stages.filter((other) => other !== stage)),
+  })),
+  { files: ['web/kit/**'], ignores: ['web/kit/**/*.test.{ts,tsx}'], rules: forbid('app', 'testing', ...stages) },
+  { files: ['web/kit/**/*.test.{ts,tsx}'], rules: forbid('app', ...stages) },
+  { files: ['web/app/**'], ignores: ['web/app/**/*.test.{ts,tsx}'], rules: forbid('testing') },
+  {
+    files: ['**/*.js', '**/*.mjs'],
+    extends: [tseslint.configs.disableTypeChecked],
+    languageOptions: { globals: globals.node },
+  },
+);
