@@ -15,7 +15,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium iproute2 util-linux
 WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs package.json vite.config.ts tsconfig.json
 SURVEY_STAMP := $(BUILD)/survey-url
 
-.PHONY: run test system-packages test-packages web launcher test-web test-launcher test-e2e clean FORCE
+.PHONY: run test system-packages test-packages web launcher test-web test-launcher test-e2e lint format clean FORCE
 
 run: system-packages $(LAUNCHER)
 	@echo "Starting the lesson; open the address your browser shows. Stop it by closing this window or visiting /shutdown."
@@ -43,8 +43,11 @@ $(DIST)/index.html: node_modules/.package-lock.json $(WEB_SOURCES) $(SURVEY_STAM
 
 web: $(DIST)/index.html
 
+LAUNCHER_CONFIGURE := cmake -S launcher -B $(LAUNCHER_BUILD) -DCMAKE_BUILD_TYPE=Release -DMOSSBEAM_DIST_DIR=$(DIST) \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+
 $(LAUNCHER): $(DIST)/index.html FORCE
-	cmake -S launcher -B $(LAUNCHER_BUILD) -DCMAKE_BUILD_TYPE=Release -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
+	$(LAUNCHER_CONFIGURE)
 	cmake --build $(LAUNCHER_BUILD) -j2 --target mossbeam
 
 launcher: $(LAUNCHER)
@@ -56,6 +59,26 @@ test-web: node_modules/.package-lock.json
 test-launcher: $(LAUNCHER)
 	cmake --build $(LAUNCHER_BUILD) -j2
 	ctest --test-dir $(LAUNCHER_BUILD) --output-on-failure --no-tests=error
+
+# ---- Linters and formatters: any finding fails. `make format` mends what the formatters can.
+LINT_PACKAGES := clang-format clang-tidy
+PRETTIER_FILES := 'web/**/*.{ts,tsx,css,html}' 'e2e/**/*.ts' 'tools/**/*.{ts,mjs}' '*.{ts,js}'
+CXX_FILES = $(shell git ls-files 'launcher/*.cpp' 'launcher/*.hpp' 'launcher/*.c' 2>/dev/null || find launcher -name '*.[ch]pp' -o -name '*.c')
+# The program's own code; tests and fuzz targets are checked by the compiler and sanitizers.
+TIDY_FILES = $(filter launcher/src/%.cpp launcher/main.cpp,$(CXX_FILES))
+
+lint: node_modules/.package-lock.json $(DIST)/index.html
+	@tools/ensure-packages.sh $(LINT_PACKAGES)
+	npx eslint --max-warnings 0 .
+	npx prettier --check $(PRETTIER_FILES)
+	clang-format --dry-run -Werror $(CXX_FILES)
+	$(LAUNCHER_CONFIGURE)
+	printf '%s\n' $(TIDY_FILES) | xargs -P2 -n2 clang-tidy -p $(LAUNCHER_BUILD) --quiet
+
+format: node_modules/.package-lock.json
+	@tools/ensure-packages.sh clang-format
+	npx prettier --write --log-level warn $(PRETTIER_FILES)
+	clang-format -i $(CXX_FILES)
 
 test-e2e: $(LAUNCHER)
 	npx vitest run --config vitest.e2e.config.ts

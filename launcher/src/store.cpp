@@ -26,7 +26,7 @@ struct Store::Tree {
     std::map<std::string, Entry, std::less<>> byName;
 };
 
-Store::Store(std::vector<StoredFile> files) {
+Store::Store(const std::vector<StoredFile>& files) {
     auto tree = std::make_shared<Tree>();
     for (const auto& f : files) {
         if (!validName(f.name) || f.name == ".") continue;

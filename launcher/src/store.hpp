@@ -32,7 +32,7 @@ public:
         }
     };
 
-    explicit Store(std::vector<StoredFile> files);
+    explicit Store(const std::vector<StoredFile>& files);
 
     // Looks a name up relative to this tree's root. A name that breaks the
     // path rules (see validName) is never found.
