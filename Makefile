@@ -21,7 +21,7 @@ run: system-packages $(LAUNCHER)
 	@echo "Starting the lesson; open the address your browser shows. Stop it by closing this window or visiting /shutdown."
 	$(LAUNCHER)
 
-test: test-packages test-web test-launcher test-e2e test-sanitize test-windows
+test: test-packages test-web test-launcher test-e2e test-sanitize test-windows test-release
 
 system-packages:
 	@if ! command -v node >/dev/null; then tools/ensure-packages.sh $(RUN_PACKAGES); else tools/ensure-packages.sh $(filter-out nodejs npm,$(RUN_PACKAGES)); fi
@@ -83,7 +83,7 @@ format: node_modules/.package-lock.json
 test-e2e: $(LAUNCHER)
 	npx vitest run --config vitest.e2e.config.ts
 
-# ---- Release and checks: the Windows program, sanitizers, fuzzing, benchmark.
+# ---- Release and checks: the Windows program, sanitizers, fuzzing, benchmark, the release folder.
 WINDOWS_BUILD := $(BUILD)/windows
 WINDOWS_EXE := $(WINDOWS_BUILD)/mossbeam.exe
 ASAN_BUILD := $(BUILD)/launcher-asan
@@ -133,7 +133,29 @@ bench: $(LAUNCHER)
 	@tools/ensure-packages.sh $(BENCH_PACKAGES)
 	tools/bench.sh $(LAUNCHER) $(DIST)
 
+# What a teacher hands out, in release/: the Windows program (icon, version
+# information), the Linux program linked statically, the lesson as a web
+# folder in a zip, and SHA256SUMS. The survey address is MOSSBEAM_SURVEY_URL,
+# as for `make run`. The Linux program reuses the launcher's build folder.
+RELEASE := $(ROOT)/release
+STATIC_LAUNCHER := $(LAUNCHER_BUILD)/mossbeam-static
+RELEASE_PACKAGES := zip file
+RELEASE_TEST_PACKAGES := $(RELEASE_PACKAGES) unzip python3 curl chromium
+
+.PHONY: release test-release
+
+release: system-packages windows $(LAUNCHER)
+	@tools/ensure-packages.sh $(RELEASE_PACKAGES)
+	cmake --build $(LAUNCHER_BUILD) -j2 --target mossbeam-static
+	tools/make-release.sh $(RELEASE) $(WINDOWS_EXE) $(STATIC_LAUNCHER) $(DIST)
+
+# The Wine run is test-windows's; the release check makes sure it ran on the
+# very program in release/.
+test-release: release test-windows node_modules/.package-lock.json
+	@tools/ensure-packages.sh $(RELEASE_TEST_PACKAGES)
+	tools/release-test.sh $(RELEASE) $(DIST) $(WINDOWS_EXE)
+
 clean:
-	rm -rf $(BUILD) $(DIST)
+	rm -rf $(BUILD) $(DIST) $(RELEASE)
 
 FORCE:

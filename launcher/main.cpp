@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "console_title.hpp"
 #include "embedded_files.hpp"
 #include "platform.hpp"
 #include "server.hpp"
@@ -26,6 +27,7 @@ int fatal(const std::string& text) {
 }  // namespace
 
 int main() {
+    mossbeam::platform::setConsoleTitle();
     try {
         auto root = mossbeam::embeddedFiles().sub("dist");
         if (!root) return fatal("open dist: file does not exist");

@@ -47,7 +47,7 @@ describe.each(variants)('SurveyCard, %s variant', (variant, sectionClasses, head
 
     expect(qr).toHaveClass('trial-survey-qr-box');
     const image = within(qr).getByRole('img');
-    expect(image).toHaveAttribute('src', '/survey_qr.png');
+    expect(image).toHaveAttribute('src', './survey_qr.png');
     expect(image).toHaveAttribute('alt', '调查问卷二维码');
     expect(qr.querySelector('span')?.textContent).toBe('微信扫码填写');
   });

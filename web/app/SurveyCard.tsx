@@ -56,7 +56,7 @@ export function SurveyCard({ variant, surveyUrl = builtSurveyUrl, openWindow }: 
         </button>
       </div>
       <div className="trial-survey-qr-box">
-        <img src="/survey_qr.png" alt="调查问卷二维码" />
+        <img src="./survey_qr.png" alt="调查问卷二维码" />
         <span>微信扫码填写</span>
       </div>
     </section>
