@@ -201,6 +201,10 @@ describe('size limits of an override', () => {
     expect(Object.hasOwn(past, field)).toBe(Object.hasOwn(level(n), field));
   });
 
+  it('lets the whole built-in content through as its own override', () => {
+    expect(mergeBubbleInteractiveConfig(JSON.parse(JSON.stringify(builtIn)))).toEqual(builtIn);
+  });
+
   it('keeps the built-in mission past its limit, and other top-level fields still apply', () => {
     expect(mergeBubbleInteractiveConfig({ missionText: chars(limits.lineChars) }).missionText).toBe(chars(limits.lineChars));
     const past = mergeBubbleInteractiveConfig({ missionText: chars(limits.lineChars + 1), steps: [{ title: 'T' }] });
