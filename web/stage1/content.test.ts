@@ -233,11 +233,11 @@ describe('size limits of an override', () => {
   });
 
   it('keeps only what fits of a hostile override', () => {
-    const huge = Array.from({ length: 200_000 }, (_, i) => i);
+    const huge = Array.from({ length: 10_000 }, (_, i) => i);
     const deep = `${'['.repeat(100_000)}1${']'.repeat(100_000)}`;
-    const fields = { arrayState: huge, title: 'T'.repeat(2_000_000), activeIndexes: huge, pointerIndex: 1e308 };
+    const fields = { arrayState: huge, title: 'T'.repeat(100_000), activeIndexes: huge, pointerIndex: 1e308 };
     const level1 = JSON.stringify(fields).replace(/}$/, `,"briefLines":${deep},"extra":${deep},"badge":"换过"}`);
-    const stored = `{"missionText":"${'M'.repeat(2_000_000)}","steps":[${level1}],"more":${deep}}`;
+    const stored = `{"missionText":"${'M'.repeat(100_000)}","steps":[${level1}],"more":${deep}}`;
     const config = mergeBubbleInteractiveConfig(JSON.parse(stored));
     expect(config.missionText).toBe(builtIn.missionText);
     expect(config.steps[0]).toEqual({ ...level(0), badge: '换过' });

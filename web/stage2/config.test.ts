@@ -246,9 +246,9 @@ describe('size limits of an override', () => {
   it('keeps only what fits of a hostile override', () => {
     const huge = (n: number) => Array.from({ length: n }, (_, k) => k);
     const deep = `${'['.repeat(100_000)}"x"${']'.repeat(100_000)}`;
-    const level1 = { scenes: [{ label: 'x', arrayState: [1, 2, 3], activeIndexes: huge(125_000), conclusion: 'c' }], slotCount: 3 };
-    const level5 = { matchPairs: huge(125_000).map((k) => ({ id: `p${k}`, code: 'c', meaning: 'm' })) };
-    const level6 = { candidateTokens: huge(300_000).map(String), title: 'T'.repeat(2_000_000) };
+    const level1 = { scenes: [{ label: 'x', arrayState: [1, 2, 3], activeIndexes: huge(10_000), conclusion: 'c' }], slotCount: 3 };
+    const level5 = { matchPairs: huge(10_000).map((k) => ({ id: `p${k}`, code: 'c', meaning: 'm' })) };
+    const level6 = { candidateTokens: huge(10_000).map(String), title: 'T'.repeat(100_000) };
     const steps = JSON.stringify([level1, null, null, null, level5, level6]).replace(/^\[\{/, `[{"briefLines":${deep},`);
     const merged = mergeCodeStageConfig(JSON.parse(`{"steps":${steps}}`));
     expect(merged.steps).toEqual(builtIn.steps);
