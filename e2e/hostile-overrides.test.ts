@@ -31,12 +31,19 @@ interface HostileCase {
   stored: (h: Helpers) => string;
   /** The heading the stage must show: what fitted of the override, else the built-in one. */
   title: string;
+  /** An answer to click, and what it draws at once. */
+  answer?: [target: string, shown: string];
 }
 
 const cases: Array<[string, HostileCase]> = [
   [
     'stage 1: 200,000 numbers in the first row',
-    { stage: 1, stored: (h) => JSON.stringify({ steps: [{ arrayState: h.count(200_000), targetValue: 8 }] }), title: '第 1 关：第一轮排查' },
+    {
+      stage: 1,
+      stored: (h) => JSON.stringify({ steps: [{ arrayState: h.count(200_000), targetValue: 8 }] }),
+      title: '第 1 关：第一轮排查',
+      answer: ['.number-bubble', '.interactive-status-line'],
+    },
   ],
   [
     'stage 1: 125,000-entry lists on a fill level',
@@ -98,6 +105,7 @@ const cases: Array<[string, HostileCase]> = [
       stage: 2,
       stored: (h) => JSON.stringify({ steps: [{ scenes: [{ label: '现场', arrayState: [5, 2, 8], activeIndexes: h.count(125_000), conclusion: '看' }] }] }),
       title: '第 1 关：代码暗语',
+      answer: ['.code-token', '.code-slot.is-filled'],
     },
   ],
   [
@@ -118,6 +126,7 @@ const cases: Array<[string, HostileCase]> = [
       stage: 2,
       stored: (h) => JSON.stringify({ steps: [{ candidateTokens: h.count(300_000).map(String) }] }),
       title: '第 1 关：代码暗语',
+      answer: ['.code-token', '.code-slot.is-filled'],
     },
   ],
   [
@@ -191,7 +200,7 @@ function timedClick(page: Page, target: string, nth: number, shown: string): Pro
 }
 
 describe('hostile overrides in Chromium through the launcher', () => {
-  it.each(cases)('%s', async (_, { stage, stored, title }) => {
+  it.each(cases)('%s', async (_, { stage, stored, title, answer }) => {
     const { page, context, errors, viewport } = await openWithStored(stage === 1 ? stage1Key : stage2Key, stored);
     try {
       expect(await timedClick(page, '.trial-stage-card', stage - 1, '.interactive-stage-card')).toBeLessThan(3_000);
@@ -199,6 +208,7 @@ describe('hostile overrides in Chromium through the launcher', () => {
 
       // The settings button redraws the whole stage, hostile content included.
       expect(await timedClick(page, '.interactive-settings-button', 0, '[role="switch"]')).toBeLessThan(1_000);
+      if (answer) expect(await timedClick(page, answer[0], 0, answer[1])).toBeLessThan(1_000);
 
       const back = page.getByRole('button', { name: '返回冒泡模块', exact: true });
       const box = await back.boundingBox();
