@@ -33,7 +33,7 @@ try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   await page.goto(url);
   await page.getByRole('heading', { level: 1 }).waitFor();
-  await page.evaluate(() => document.fonts.ready);
+  await page.evaluate('document.fonts.ready');
   await page.screenshot({ path: output, fullPage: true });
   await fetch(`${url}/shutdown`);
   console.log(`${output}: the home page at ${url}`);

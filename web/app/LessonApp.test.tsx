@@ -5,21 +5,27 @@ import { describe, expect, it, vi } from 'vitest';
 
 // The root view is tested on its own: each page is replaced by a marker that
 // exposes the callbacks it was handed, and the questionnaire card's paragraph
-// when it was handed one, so only the page flow is under test.
+// when it was handed one, so only the page flow is under test. The page named
+// by `failingPage` throws while drawing instead.
+let failingPage: string | null = null;
+
 function fakePage(name: string) {
-  return (props: Record<string, unknown>) => (
-    <div data-testid="page" data-page={name}>
-      {Object.keys(props)
-        .filter((key) => typeof props[key] === 'function')
-        .sort()
-        .map((key) => (
-          <button key={key} type="button" data-callback onClick={props[key] as () => void}>
-            {key}
-          </button>
-        ))}
-      {props.survey as ReactNode}
-    </div>
-  );
+  return (props: Record<string, unknown>) => {
+    if (name === failingPage) throw new Error(`${name} failed to draw`);
+    return (
+      <div data-testid="page" data-page={name}>
+        {Object.keys(props)
+          .filter((key) => typeof props[key] === 'function')
+          .sort()
+          .map((key) => (
+            <button key={key} type="button" data-callback onClick={props[key] as () => void}>
+              {key}
+            </button>
+          ))}
+        {props.survey as ReactNode}
+      </div>
+    );
+  };
 }
 
 vi.mock('./TrialHomePage', () => ({ TrialHomePage: fakePage('trial-home') }));
@@ -95,5 +101,38 @@ describe('LessonApp', () => {
     await user.click(screen.getByRole('button', { name: 'onUpgradeDemo' }));
     expect(window.location.href).toBe(before.href);
     expect(window.history.length).toBe(before.length);
+  });
+
+  describe('a page that throws while drawing', () => {
+    beforeEach(() => vi.spyOn(console, 'error').mockImplementation(() => {}));
+    afterEach(() => {
+      failingPage = null;
+      vi.restoreAllMocks();
+    });
+
+    it.each([['onInteractiveDemo'], ['onCodeDemo'], ['onUpgradeDemo']])('after %s leaves a short message and the way home', async (press) => {
+      const user = userEvent.setup();
+      render(<LessonApp />);
+      failingPage = { onInteractiveDemo: 'bubble-interactive-demo', onCodeDemo: 'bubble-code-demo', onUpgradeDemo: 'bubble-upgrade-demo' }[press]!;
+      await user.click(screen.getByRole('button', { name: press }));
+      expect(screen.getByRole('alert')).toHaveTextContent('这一页出了问题。');
+      expect(screen.queryByTestId('page')).toBeNull();
+      await user.click(screen.getByRole('button', { name: '返回体验首页' }));
+      expect(shownPage()).toBe('trial-home');
+      // The next page stands on its own, not behind the failed one's message.
+      failingPage = null;
+      await user.click(screen.getByRole('button', { name: press }));
+      expect(screen.queryByRole('alert')).toBeNull();
+    });
+
+    it('on the home page itself draws home afresh from the button', async () => {
+      failingPage = 'trial-home';
+      const user = userEvent.setup();
+      render(<LessonApp />);
+      expect(screen.getByRole('alert')).toBeInTheDocument();
+      failingPage = null;
+      await user.click(screen.getByRole('button', { name: '返回体验首页' }));
+      expect(shownPage()).toBe('trial-home');
+    });
   });
 });

@@ -1,4 +1,5 @@
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
+import { PageErrorBoundary } from './PageErrorBoundary';
 import { SurveyCard } from './SurveyCard';
 import { TrialHomePage } from './TrialHomePage';
 import { BubbleInteractiveDemoPage } from '../stage1/BubbleInteractiveDemoPage';
@@ -26,16 +27,20 @@ export function LessonApp() {
   const goStage3 = () => setPage('bubble-upgrade-demo');
   const goCompletion = () => setPage('bubble-code-completion');
 
-  switch (page) {
-    case 'trial-home':
-      return <TrialHomePage onInteractiveDemo={goStage1} onCodeDemo={goStage2} onUpgradeDemo={goStage3} />;
-    case 'bubble-interactive-demo':
-      return <BubbleInteractiveDemoPage onBack={goHome} onNext={goStage2} />;
-    case 'bubble-code-demo':
-      return <BubbleCodeDemoPage onBack={goHome} onNext={goCompletion} />;
-    case 'bubble-code-completion':
-      return <BubbleCodeCompletionPage onRestart={() => setPage('bubble-code-demo')} onBackToModule={goHome} onNextStage={goStage3} survey={<SurveyCard variant="completion" />} />;
-    case 'bubble-upgrade-demo':
-      return <BubbleUpgradeDemoPage onBack={goHome} survey={<SurveyCard variant="stage3" />} />;
-  }
+  const pages: Record<PageId, () => ReactNode> = {
+    'trial-home': () => <TrialHomePage onInteractiveDemo={goStage1} onCodeDemo={goStage2} onUpgradeDemo={goStage3} />,
+    'bubble-interactive-demo': () => <BubbleInteractiveDemoPage onBack={goHome} onNext={goStage2} />,
+    'bubble-code-demo': () => <BubbleCodeDemoPage onBack={goHome} onNext={goCompletion} />,
+    'bubble-code-completion': () => (
+      <BubbleCodeCompletionPage onRestart={() => setPage('bubble-code-demo')} onBackToModule={goHome} onNextStage={goStage3} survey={<SurveyCard variant="completion" />} />
+    ),
+    'bubble-upgrade-demo': () => <BubbleUpgradeDemoPage onBack={goHome} survey={<SurveyCard variant="stage3" />} />,
+  };
+
+  // A fresh boundary for every page, so a page that failed never stands in for the next one.
+  return (
+    <PageErrorBoundary key={page} onHome={goHome}>
+      {pages[page]()}
+    </PageErrorBoundary>
+  );
 }

@@ -1,7 +1,7 @@
 import { Fragment, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import { AudioSettings, playCue, useBackgroundTone } from '../kit/audio';
 import { SettingsPopover } from '../kit/SettingsPopover';
-import { loadBubbleInteractiveConfig, type ContentNumber } from './content';
+import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig, type ContentNumber } from './content';
 import {
   ADVANCE_DELAY_MS,
   boardOf,
@@ -23,6 +23,7 @@ import {
 } from './engine';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, StatusLine, type LevelBodyProps, type StageHandlers } from './views';
 import { StageHeader, StagePage } from '../kit/StageFrame';
+import { BuiltInFallback } from '../kit/ErrorBoundary';
 
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
@@ -42,9 +43,15 @@ const initialSettings = {
   autoNextEnabled: AudioSettings.autoNextEnabled,
 };
 
-/** Stage 1: the first pass of bubble sort played over seven levels. */
-export function BubbleInteractiveDemoPage({ onBack, onNext }: BubbleInteractiveDemoPageProps) {
-  const [state, setState] = useState<StageState>(() => initialState(loadBubbleInteractiveConfig(), initialSettings));
+/** Stage 1: the first pass of bubble sort played over seven levels; built-in content if the override fails to draw. */
+export function BubbleInteractiveDemoPage(props: BubbleInteractiveDemoPageProps) {
+  return <BuiltInFallback render={(builtIn) => <InteractiveDemo {...props} builtIn={builtIn} />} />;
+}
+
+function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageProps & { builtIn: boolean }) {
+  const [state, setState] = useState<StageState>(() =>
+    initialState(builtIn ? builtInBubbleInteractiveConfig : loadBubbleInteractiveConfig(), initialSettings),
+  );
   // Handlers and the advance timer read the latest state, not the one of the render that made them.
   const stateRef = useRef(state);
   const onNextRef = useRef(onNext);

@@ -5,6 +5,7 @@ import {
   loadBubbleInteractiveConfig,
   mergeBubbleInteractiveConfig,
   mergeBubbleInteractiveStep,
+  OVERRIDE_LIMITS as limits,
   readLevel,
   type BubbleInteractiveStep,
 } from './content';
@@ -151,6 +152,96 @@ describe('mergeBubbleInteractiveStep', () => {
   it('takes override phases as they stand where the level has none', () => {
     const phases = [{ candidates: [1, 2] }, null, { candidates: [3, 4] }];
     expect(mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases }).phases).toBe(phases);
+  });
+});
+
+describe('size limits of an override', () => {
+  const numbers = (n: number) => Array.from({ length: n }, (_, i) => i % 10);
+  const chars = (n: number) => 'W'.repeat(n);
+  const lines = (n: number) => Array.from({ length: n }, () => '一行');
+
+  // [what, level position, field, a value at the limit, the same one step past it]
+  it.each<[string, number, keyof BubbleInteractiveStep, unknown, unknown]>([
+    ['arrayState entries', 0, 'arrayState', numbers(limits.numbers), numbers(limits.numbers + 1)],
+    ['candidates entries', 2, 'candidates', numbers(limits.numbers), numbers(limits.numbers + 1)],
+    ['leadingNumbers entries', 4, 'leadingNumbers', numbers(limits.numbers), numbers(limits.numbers + 1)],
+    ['remainingNumbers entries', 2, 'remainingNumbers', numbers(limits.numbers), numbers(limits.numbers + 1)],
+    ['correctSlots entries', 2, 'correctSlots', numbers(limits.numbers), numbers(limits.numbers + 1)],
+    ['correctSequence entries', 1, 'correctSequence', numbers(limits.numbers), numbers(limits.numbers + 1)],
+    ['lockedNumbers entries', 6, 'lockedNumbers', numbers(limits.numbers), numbers(limits.numbers + 1)],
+    ['activeIndexes entries', 2, 'activeIndexes', numbers(limits.numbers), numbers(limits.numbers + 1)],
+    ['an activeIndexes position', 2, 'activeIndexes', [0, limits.numbers - 1], [0, limits.numbers]],
+    ['a number written as a number', 0, 'arrayState', [5, 100, -12], [5, 1000, -12]],
+    ['a number written as a text', 0, 'arrayState', [5, '-12'], [5, '-123']],
+    ['a number too long to show', 0, 'arrayState', [5, 0.5], [5, 0.25]],
+    ['targetValue', 0, 'targetValue', 100, 1000],
+    ['pointerIndex', 3, 'pointerIndex', limits.numbers - 1, limits.numbers],
+    ['a huge boundaryTargetIndex', 6, 'boundaryTargetIndex', 0, Number.MAX_SAFE_INTEGER],
+    ['a negative splitAfterIndex', 6, 'splitAfterIndex', 0, -1],
+    ['title', 0, 'title', chars(limits.titleChars), chars(limits.titleChars + 1)],
+    ['badge', 0, 'badge', chars(limits.labelChars), chars(limits.labelChars + 1)],
+    ['sourceLabel', 2, 'sourceLabel', chars(limits.labelChars), chars(limits.labelChars + 1)],
+    ['boundaryLabel', 6, 'boundaryLabel', chars(limits.labelChars), chars(limits.labelChars + 1)],
+    ['id', 0, 'id', chars(limits.nameChars), chars(limits.nameChars + 1)],
+    ['kind', 0, 'kind', chars(limits.nameChars), chars(limits.nameChars + 1)],
+    ['briefLines count', 0, 'briefLines', lines(limits.briefLines), lines(limits.briefLines + 1)],
+    ['one brief line', 0, 'briefLines', ['一行', chars(limits.lineChars)], ['一行', chars(limits.lineChars + 1)]],
+    ['briefLines given as one text', 0, 'briefLines', chars(limits.lineChars), chars(limits.lineChars + 1)],
+    ['briefStrong', 0, 'briefStrong', chars(limits.lineChars), chars(limits.lineChars + 1)],
+    ['boundaryHintText', 6, 'boundaryHintText', chars(limits.lineChars), chars(limits.lineChars + 1)],
+    ['correctDetail', 0, 'correctDetail', chars(limits.detailChars), chars(limits.detailChars + 1)],
+    ['wrongOrderDetail', 1, 'wrongOrderDetail', chars(limits.detailChars), chars(limits.detailChars + 1)],
+    ['nesting inside a field', 0, 'briefLines', [[['x']]], [[[['x']]]]],
+    ['nesting inside phases', 2, 'phases', [{ candidates: [1, 8] }], [{ candidates: [[1], 8] }]],
+  ])('%s: at the limit it is taken, past it the field keeps its built-in value', (_, n, field, atLimit, pastLimit) => {
+    const entry = (value: unknown) => ({ [field]: value, candidateLabel: '换过' });
+    expect(mergeBubbleInteractiveStep(level(n), entry(atLimit))[field]).toEqual(atLimit);
+    const past = mergeBubbleInteractiveStep(level(n), entry(pastLimit));
+    expect(past).toEqual({ ...level(n), candidateLabel: '换过' });
+    expect(Object.hasOwn(past, field)).toBe(Object.hasOwn(level(n), field));
+  });
+
+  it('lets the whole built-in content through as its own override', () => {
+    expect(mergeBubbleInteractiveConfig(JSON.parse(JSON.stringify(builtIn)))).toEqual(builtIn);
+  });
+
+  it('keeps the built-in mission past its limit, and other top-level fields still apply', () => {
+    expect(mergeBubbleInteractiveConfig({ missionText: chars(limits.lineChars) }).missionText).toBe(chars(limits.lineChars));
+    const past = mergeBubbleInteractiveConfig({ missionText: chars(limits.lineChars + 1), steps: [{ title: 'T' }] });
+    expect(past.missionText).toBe(builtIn.missionText);
+    expect(past.steps[0].title).toBe('T');
+  });
+
+  it('merges the phases of a two-phase level up to the limit and keeps the built-in ones past it', () => {
+    const phases = (n: number) => Array.from({ length: n }, () => ({ candidates: [1, 8] }));
+    expect(mergeBubbleInteractiveStep(level(5), { phases: phases(limits.phases) }).phases![0]!.candidates).toEqual([1, 8]);
+    expect(mergeBubbleInteractiveStep(level(5), { phases: phases(limits.phases + 1) }).phases).toEqual(level(5).phases);
+  });
+
+  it('takes new phases up to the limit and none past it', () => {
+    const phases = (n: number) => Array.from({ length: n }, () => ({ candidates: [1, 2] }));
+    expect(mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases: phases(limits.phases) }).phases).toHaveLength(limits.phases);
+    expect(mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases: phases(limits.phases + 1) }).phases).toBeUndefined();
+  });
+
+  it('limits the fields of a phase one by one, like those of a level', () => {
+    const phase = { candidates: numbers(limits.numbers + 1), briefStrong: '新的一步' };
+    const merged = mergeBubbleInteractiveStep(level(5), { phases: [phase] });
+    expect(merged.phases![0]).toEqual({ ...level(5).phases![0], briefStrong: '新的一步' });
+    const fresh = mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases: [phase, null] });
+    expect(fresh.phases).toEqual([{ briefStrong: '新的一步' }, null]);
+  });
+
+  it('keeps only what fits of a hostile override', () => {
+    const huge = Array.from({ length: 10_000 }, (_, i) => i);
+    const deep = `${'['.repeat(100_000)}1${']'.repeat(100_000)}`;
+    const fields = { arrayState: huge, title: 'T'.repeat(100_000), activeIndexes: huge, pointerIndex: 1e308 };
+    const level1 = JSON.stringify(fields).replace(/}$/, `,"briefLines":${deep},"extra":${deep},"badge":"换过"}`);
+    const stored = `{"missionText":"${'M'.repeat(100_000)}","steps":[${level1}],"more":${deep}}`;
+    const config = mergeBubbleInteractiveConfig(JSON.parse(stored));
+    expect(config.missionText).toBe(builtIn.missionText);
+    expect(config.steps[0]).toEqual({ ...level(0), badge: '换过' });
+    expect(Object.keys(config)).toEqual(['missionText', 'steps']);
   });
 });
 

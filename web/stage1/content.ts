@@ -213,9 +213,123 @@ function isObject(value: unknown): value is JsonObject {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-/** A JSON override entry lays its own fields over the base, each replacing the base's whole. */
+/**
+ * How large an override may make what the page draws. The limits come from the
+ * screen and the student, not from what the code survives: eight 92-px bubbles
+ * fill the number row beside the lock zone on a 1280-px screen (a ninth already
+ * starts off its left edge, at 1024 px the eighth does), a bubble holds three
+ * characters ("-12", "100"), and a heading of 24 characters still leaves the
+ * header's buttons in reach even when nothing in it can break. A value past its
+ * limit is not laid over: the field keeps its built-in value, as if the
+ * override had not named it.
+ */
+export const OVERRIDE_LIMITS = {
+  /** Entries of one number or index list; an index lies below it too. */
+  numbers: 8,
+  /** Characters of one number as shown in a bubble. */
+  numberChars: 3,
+  /** Phases of one level. */
+  phases: 8,
+  /** Lines of one brief. */
+  briefLines: 6,
+  titleChars: 24,
+  /** The badge and the row and box labels. */
+  labelChars: 20,
+  /** The id and the kind, never shown but kept in the page's state. */
+  nameChars: 40,
+  /** One brief line, the emphasised instruction, the mission and the hint. */
+  lineChars: 120,
+  /** One detail text behind a verdict. */
+  detailChars: 300,
+  /** Levels of lists and records inside any one field: a level's phases are records of lists. */
+  depth: 3,
+} as const;
+
+type Fits = (value: unknown) => boolean;
+
+const textUpTo =
+  (chars: number): Fits =>
+  (value) =>
+    typeof value !== 'string' || value.length <= chars;
+
+const fitsNumber: Fits = (value) =>
+  (typeof value !== 'number' && typeof value !== 'string') || String(value).length <= OVERRIDE_LIMITS.numberChars;
+
+const fitsIndex: Fits = (value) =>
+  typeof value !== 'number' || !Number.isInteger(value) || (value >= 0 && value < OVERRIDE_LIMITS.numbers);
+
+const listUpTo =
+  (entries: number, entry: Fits): Fits =>
+  (value) =>
+    !Array.isArray(value) || (value.length <= entries && value.every(entry));
+
+const fitsNumbers = listUpTo(OVERRIDE_LIMITS.numbers, fitsNumber);
+const fitsLabel = textUpTo(OVERRIDE_LIMITS.labelChars);
+const fitsLine = textUpTo(OVERRIDE_LIMITS.lineChars);
+const fitsDetail = textUpTo(OVERRIDE_LIMITS.detailChars);
+
+/** The size check of each field the page reads; a value of another type passes and is read as today. */
+const fieldFits: Record<string, Fits> = {
+  id: textUpTo(OVERRIDE_LIMITS.nameChars),
+  title: textUpTo(OVERRIDE_LIMITS.titleChars),
+  kind: textUpTo(OVERRIDE_LIMITS.nameChars),
+  badge: fitsLabel,
+  briefLines: (value) => fitsLine(value) && listUpTo(OVERRIDE_LIMITS.briefLines, fitsLine)(value),
+  briefStrong: fitsLine,
+  arrayState: fitsNumbers,
+  targetValue: fitsNumber,
+  correctSequence: fitsNumbers,
+  pointerIndex: fitsIndex,
+  sequenceLabel: fitsLabel,
+  activeIndexes: listUpTo(OVERRIDE_LIMITS.numbers, fitsIndex),
+  sourceLabel: fitsLabel,
+  slotLabel: fitsLabel,
+  candidateLabel: fitsLabel,
+  leadingNumbers: fitsNumbers,
+  candidates: fitsNumbers,
+  correctSlots: fitsNumbers,
+  remainingNumbers: fitsNumbers,
+  phases: (value) => !Array.isArray(value) || value.length <= OVERRIDE_LIMITS.phases,
+  boundaryTargetIndex: fitsIndex,
+  splitAfterIndex: fitsIndex,
+  lockedNumbers: fitsNumbers,
+  boundaryLabel: fitsLabel,
+  boundaryHintText: fitsLine,
+  correctDetail: fitsDetail,
+  wrongDetail: fitsDetail,
+  wrongOrderDetail: fitsDetail,
+  duplicateDetail: fitsDetail,
+  missionText: fitsLine,
+};
+
+/** Looks no deeper than `depth`, so a value nested a hundred thousand times costs nothing. */
+function nestsWithin(value: unknown, depth: number): boolean {
+  if (typeof value !== 'object' || value === null) return true;
+  return depth > 0 && Object.values(value).every((inner) => nestsWithin(inner, depth - 1));
+}
+
+function fits(field: string, value: unknown): boolean {
+  if (!nestsWithin(value, OVERRIDE_LIMITS.depth)) return false;
+  return !Object.hasOwn(fieldFits, field) || fieldFits[field](value);
+}
+
+/**
+ * A JSON override entry lays its own fields over the base, each replacing the
+ * base's whole, except a field past its size limit, which keeps the base's value.
+ */
 function overlay<T extends object>(base: T, entry: unknown): T {
-  return isObject(entry) ? ({ ...base, ...entry }) : base;
+  if (!isObject(entry)) return base;
+  const merged: JsonObject = { ...base, ...entry };
+  for (const [field, value] of Object.entries(entry)) {
+    if (fits(field, value)) continue;
+    if (Object.hasOwn(base, field)) merged[field] = (base as JsonObject)[field];
+    else delete merged[field];
+  }
+  return merged as T;
+}
+
+function phaseFits(phase: unknown): boolean {
+  return !isObject(phase) || Object.entries(phase).every(([field, value]) => fits(field, value));
 }
 
 export function mergeBubbleInteractiveStep(base: BubbleInteractiveStep, entry: unknown): BubbleInteractiveStep {
@@ -223,8 +337,11 @@ export function mergeBubbleInteractiveStep(base: BubbleInteractiveStep, entry: u
   const merged = overlay(base, entry);
   if (Array.isArray(base.phases)) {
     // The level keeps its built-in phase count whatever the override lists.
-    const entryPhases = Array.isArray(entry.phases) ? entry.phases : [];
+    const entryPhases = Array.isArray(merged.phases) && merged.phases !== base.phases ? merged.phases : [];
     merged.phases = base.phases.map((phase, n) => (phase ? overlay(phase, entryPhases[n]) : phase));
+  } else if (Array.isArray(merged.phases) && !merged.phases.every(phaseFits)) {
+    // Phases the level did not have stand as given, each field within its limit.
+    merged.phases = merged.phases.map((phase) => (isObject(phase) ? overlay({}, phase) : phase));
   }
   return merged;
 }
@@ -234,7 +351,7 @@ export function mergeBubbleInteractiveConfig(override: unknown): BubbleInteracti
   if (!isObject(override)) return base;
   const entries = Array.isArray(override.steps) ? override.steps : [];
   const steps = base.steps.map((step, n) => mergeBubbleInteractiveStep(step, entries[n]));
-  return { ...base, ...override, steps };
+  return { ...overlay(base, override), steps };
 }
 
 /** The built-in content with the stored override, if any, laid over it; never fails. */

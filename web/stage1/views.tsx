@@ -169,8 +169,10 @@ export function PickSequenceBody({ state, level, status, solved, on }: LevelBody
 }
 
 function FixedNumbers({ values, activeIndexes }: { values: ContentNumber[]; activeIndexes?: number[] }) {
+  // A set, so the row costs the same per number whatever the number of active positions.
+  const active = new Set(activeIndexes);
   return values.map((value, i) => (
-    <span key={i} className={cls('swap-fixed-number', activeIndexes?.includes(i) && 'is-active-source')}>
+    <span key={i} className={cls('swap-fixed-number', active.has(i) && 'is-active-source')}>
       {show(value)}
     </span>
   ));
@@ -238,6 +240,7 @@ export function FillBody({ state, level, status, solved, on }: LevelBodyProps) {
 }
 
 export function BoundaryBody({ state, level, status, solved, on }: LevelBodyProps) {
+  const lockedValues = new Set(level.lockedNumbers);
   return (
     <section className="boundary-panel" aria-label="选择下一轮终点">
       <span className="number-row-label">{level.boundaryLabel}</span>
@@ -245,7 +248,7 @@ export function BoundaryBody({ state, level, status, solved, on }: LevelBodyProp
         {level.arrayState.map((value, position) => {
           const hovered = state.hoverIndex === position;
           const selected = state.boundaryIndex === position;
-          const locked = level.lockedNumbers?.includes(value) ?? false;
+          const locked = lockedValues.has(value);
           return (
             <Fragment key={position}>
               <button

@@ -6,7 +6,7 @@ import { CodeDualScenePanel } from './CodeDualScenePanel';
 import { CodeMatchPanel } from './CodeMatchPanel';
 import { CodeReferencePanel } from './CodeReferencePanel';
 import { CodeTaskHintPanel } from './CodeTaskHintPanel';
-import { loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
+import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
 import {
   cuesFor,
   feedbackFor,
@@ -16,6 +16,7 @@ import {
   type CodeAssemblyState,
 } from './engine';
 import { StageHeader, StagePage } from '../kit/StageFrame';
+import { BuiltInFallback } from '../kit/ErrorBoundary';
 
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
@@ -26,9 +27,14 @@ export const autoAdvanceDelayMs = 900;
 
 const settingsHint = '第二阶段暂不接入音乐循环，只保留统一设置入口。';
 
-export function BubbleCodeDemoPage({ onBack, onNext }: BubbleCodeDemoPageProps) {
+/** Built-in content if the override fails to draw. */
+export function BubbleCodeDemoPage(props: BubbleCodeDemoPageProps) {
+  return <BuiltInFallback render={(builtIn) => <CodeDemo {...props} builtIn={builtIn} />} />;
+}
+
+function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { builtIn: boolean }) {
   // The table is read once per visit: a changed override counts from the next visit.
-  const [steps] = useState<ResolvedStep[]>(() => loadCodeStageConfig().steps.map(resolveStep));
+  const [steps] = useState<ResolvedStep[]>(() => (builtIn ? builtInCodeStageConfig : loadCodeStageConfig()).steps.map(resolveStep));
   const first = steps[0];
   const [stepIndex, setStepIndex] = useState(0);
   const [assembly, setAssembly] = useState<CodeAssemblyState>(initialAssemblyState);

@@ -1,4 +1,4 @@
-import { useReducer } from 'react';
+import { useMemo, useReducer } from 'react';
 import type { ResolvedStep } from './config';
 import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
 
@@ -12,7 +12,10 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
   const [state, dispatch] = useReducer(reduceMatch, step, initialMatchState);
   const pairs = step.matchPairs;
   const complete = isMatchComplete(state.matchedIds, pairs);
-  const isMatched = (id: string) => state.matchedIds.includes(id);
+  const matched = useMemo(() => new Set(state.matchedIds), [state.matchedIds]);
+  const isMatched = (id: string) => matched.has(id);
+  // Sorting by the browser's collation is the dearest step here: once per level, not per click.
+  const meanings = useMemo(() => meaningOrder(pairs), [pairs]);
 
   return (
     <section className="code-match-panel" aria-label="代码与功能配对">
@@ -40,7 +43,7 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
         </div>
         <div className="code-match-column">
           <div className="code-match-column-title">功能含义</div>
-          {meaningOrder(pairs).map((pair) => (
+          {meanings.map((pair) => (
             <button
               key={pair.id}
               type="button"

@@ -3,6 +3,7 @@ import {
   codeStageStorageKey,
   loadCodeStageConfig,
   mergeCodeStageConfig,
+  overrideLimits as limits,
   resolveStep,
   type CodeStageConfig,
 } from './config';
@@ -173,6 +174,84 @@ describe('mergeCodeStageConfig', () => {
     const before = JSON.stringify(builtIn);
     mergeCodeStageConfig({ steps: [{ scenes: null, title: 'x', codeShellPrefix: null }] });
     expect(JSON.stringify(builtIn)).toBe(before);
+  });
+});
+
+describe('size limits of an override', () => {
+  const chars = (n: number) => '第'.repeat(n);
+  const texts = (count: number, n = 1) => Array.from({ length: count }, (_, k) => `${k}`.padEnd(n, 'x'));
+  const numbers = (n: number) => Array.from({ length: n }, (_, k) => k);
+  const scene = (fields: Record<string, unknown>) => [{ label: 'x', arrayState: numbers(limits.sceneNumbers), conclusion: 'c', ...fields }];
+  const pairs = (n: number, fields: Record<string, unknown> = {}) =>
+    Array.from({ length: n }, (_, k) => ({ id: `p${k}`, code: 'c', meaning: 'm', ...fields }));
+
+  // [what, level, field, a value at the limit, the same one step past it]
+  it.each<[string, number, string, unknown, unknown]>([
+    ['title', 1, 'title', chars(limits.titleChars), chars(limits.titleChars + 1)],
+    ['id', 1, 'id', chars(limits.nameChars), chars(limits.nameChars + 1)],
+    ['kind', 1, 'kind', chars(limits.nameChars), chars(limits.nameChars + 1)],
+    ['builderLayout', 1, 'builderLayout', chars(limits.nameChars), chars(limits.nameChars + 1)],
+    ['briefLines count', 1, 'briefLines', texts(limits.briefLines), texts(limits.briefLines + 1)],
+    ['one brief line', 1, 'briefLines', [chars(limits.lineChars)], [chars(limits.lineChars + 1)]],
+    ['briefStrong', 1, 'briefStrong', chars(limits.lineChars), chars(limits.lineChars + 1)],
+    ['targetLabel', 1, 'targetLabel', chars(limits.labelChars), chars(limits.labelChars + 1)],
+    ['referenceCodeTitle', 6, 'referenceCodeTitle', chars(limits.labelChars), chars(limits.labelChars + 1)],
+    ['referenceCodeLines count', 6, 'referenceCodeLines', texts(limits.referenceCodeLines), texts(limits.referenceCodeLines + 1)],
+    ['one reference line', 6, 'referenceCodeLines', [chars(limits.codeChars)], [chars(limits.codeChars + 1)]],
+    ['referenceCodeNote', 6, 'referenceCodeNote', chars(limits.lineChars), chars(limits.lineChars + 1)],
+    ['codeShellPrefix', 1, 'codeShellPrefix', chars(limits.codeChars), chars(limits.codeChars + 1)],
+    ['codeShellSuffix', 1, 'codeShellSuffix', chars(limits.codeChars), chars(limits.codeChars + 1)],
+    ['bodyPseudoCode', 1, 'bodyPseudoCode', chars(limits.codeChars), chars(limits.codeChars + 1)],
+    ['slotCount', 1, 'slotCount', limits.slotCount, limits.slotCount + 1],
+    ['a huge slotCount', 1, 'slotCount', limits.slotCount, Number.MAX_SAFE_INTEGER],
+    ['candidateTokens count', 1, 'candidateTokens', texts(limits.tokens), texts(limits.tokens + 1)],
+    ['one candidate token', 1, 'candidateTokens', [chars(limits.codeChars)], [chars(limits.codeChars + 1)]],
+    ['correctTokens count', 1, 'correctTokens', texts(limits.slotCount), texts(limits.slotCount + 1)],
+    ['one correct token', 1, 'correctTokens', [chars(limits.codeChars)], [chars(limits.codeChars + 1)]],
+    ['correctDetail', 1, 'correctDetail', chars(limits.detailChars), chars(limits.detailChars + 1)],
+    ['wrongDetail', 1, 'wrongDetail', chars(limits.detailChars), chars(limits.detailChars + 1)],
+    ['duplicateDetail', 1, 'duplicateDetail', chars(limits.detailChars), chars(limits.detailChars + 1)],
+    ['matchIntro', 5, 'matchIntro', chars(limits.lineChars), chars(limits.lineChars + 1)],
+    ['scenes count', 1, 'scenes', Array.from({ length: limits.scenes }, () => scene({})[0]), Array.from({ length: limits.scenes + 1 }, () => scene({})[0])],
+    ['scene numbers', 1, 'scenes', scene({}), scene({ arrayState: numbers(limits.sceneNumbers + 1) })],
+    ['a scene number as drawn', 1, 'scenes', scene({ arrayState: [1, -12, 100] }), scene({ arrayState: [1, -12, 1000] })],
+    ['a scene number with a long fraction', 1, 'scenes', scene({ arrayState: [0.5] }), scene({ arrayState: [0.25] })],
+    ['activeIndexes entries', 1, 'scenes', scene({ activeIndexes: numbers(limits.sceneNumbers) }), scene({ activeIndexes: numbers(limits.sceneNumbers + 1) })],
+    ['an activeIndexes position', 1, 'scenes', scene({ activeIndexes: [limits.sceneNumbers - 1] }), scene({ activeIndexes: [limits.sceneNumbers] })],
+    ['highlightIndexes entries', 1, 'scenes', scene({ highlightIndexes: numbers(limits.sceneNumbers) }), scene({ highlightIndexes: numbers(limits.sceneNumbers + 1) })],
+    ['a lockedIndexes position', 1, 'scenes', scene({ lockedIndexes: [limits.sceneNumbers - 1] }), scene({ lockedIndexes: [1e308] })],
+    ['markerLabels entries', 1, 'scenes', scene({ markerLabels: texts(limits.sceneNumbers) }), scene({ markerLabels: texts(limits.sceneNumbers + 1) })],
+    ['one marker label', 1, 'scenes', scene({ markerLabels: [chars(limits.markerChars)] }), scene({ markerLabels: [chars(limits.markerChars + 1)] })],
+    ['a scene label', 1, 'scenes', scene({ label: chars(limits.labelChars) }), scene({ label: chars(limits.labelChars + 1) })],
+    ['a scene conclusion', 1, 'scenes', scene({ conclusion: chars(limits.lineChars) }), scene({ conclusion: chars(limits.lineChars + 1) })],
+    ['a scene badge', 1, 'scenes', scene({ pseudoCode: chars(limits.labelChars) }), scene({ pseudoCode: chars(limits.labelChars + 1) })],
+    ['matchPairs count', 5, 'matchPairs', pairs(limits.matchPairs), pairs(limits.matchPairs + 1)],
+    ['a pair code', 5, 'matchPairs', pairs(2, { code: chars(limits.codeChars) }), pairs(2, { code: chars(limits.codeChars + 1) })],
+    ['a pair meaning', 5, 'matchPairs', pairs(2, { meaning: chars(limits.codeChars) }), pairs(2, { meaning: chars(limits.codeChars + 1) })],
+    ['a pair id', 5, 'matchPairs', [{ id: chars(limits.nameChars), code: 'c', meaning: 'm' }], [{ id: chars(limits.nameChars + 1), code: 'c', meaning: 'm' }]],
+  ])('%s: at the limit it is taken, past it the field keeps its built-in value', (_what, n, field, atLimit, pastLimit) => {
+    const merge = (value: unknown) => {
+      const entries: unknown[] = [];
+      entries[n - 1] = { [field]: value, showSettings: false };
+      return level(mergeCodeStageConfig({ steps: entries }), n);
+    };
+    expect((merge(atLimit) as unknown as Record<string, unknown>)[field]).toEqual(atLimit);
+    expect(merge(pastLimit)).toEqual({ ...level(builtIn, n), showSettings: false });
+  });
+
+  it('lets every built-in level through as its own override', () => {
+    expect(mergeCodeStageConfig(JSON.parse(JSON.stringify(builtIn)))).toEqual(builtIn);
+  });
+
+  it('keeps only what fits of a hostile override', () => {
+    const huge = (n: number) => Array.from({ length: n }, (_, k) => k);
+    const deep = `${'['.repeat(100_000)}"x"${']'.repeat(100_000)}`;
+    const level1 = { scenes: [{ label: 'x', arrayState: [1, 2, 3], activeIndexes: huge(10_000), conclusion: 'c' }], slotCount: 3 };
+    const level5 = { matchPairs: huge(10_000).map((k) => ({ id: `p${k}`, code: 'c', meaning: 'm' })) };
+    const level6 = { candidateTokens: huge(10_000).map(String), title: 'T'.repeat(100_000) };
+    const steps = JSON.stringify([level1, null, null, null, level5, level6]).replace(/^\[\{/, `[{"briefLines":${deep},`);
+    const merged = mergeCodeStageConfig(JSON.parse(`{"steps":${steps}}`));
+    expect(merged.steps).toEqual(builtIn.steps);
   });
 });
 

@@ -7,10 +7,43 @@ export type { CodeScene, CodeStageConfig, CodeStep, MatchPair };
 export const codeStageStorageKey = 'mossbeam.bubbleCodeInteractiveConfig.v7';
 
 /**
- * More slots than this cannot be shown or filled in any sensible way, and a
- * huge count would stall the page while it draws them.
+ * How large an override may make what the page draws. The limits come from the
+ * screen and the student, not from what the code survives: two scene cards of
+ * eight 72-px bubbles side by side fill a 1280-px screen, a bubble holds three
+ * characters, a heading of 24 characters (which the stage-2 header does not break
+ * between Chinese characters) leaves the header's buttons in reach, and a line of
+ * twelve slots or a pool of sixteen cards is as much as a student can judge at
+ * once. A value past its limit is of the wrong shape: the field keeps its
+ * built-in value, and `scenes` and `matchPairs` are taken whole or not at all.
+ * Nesting needs no limit of its own: the shape of every field the stage reads is
+ * checked, so a value nested deeper than its type is refused as malformed.
  */
-export const maxSlotCount = 100;
+export const overrideLimits = {
+  slotCount: 12,
+  /** Entries of `candidateTokens`; `correctTokens` holds at most `slotCount`. */
+  tokens: 16,
+  /** Characters of one token, code line, shell part, pair code or pair meaning. */
+  codeChars: 40,
+  scenes: 6,
+  /** Numbers of one scene; positions lie below it, and it bounds every position list. */
+  sceneNumbers: 8,
+  /** Characters of one scene number as drawn. */
+  numberChars: 3,
+  /** Characters of one marker label above a bubble. */
+  markerChars: 8,
+  matchPairs: 8,
+  briefLines: 6,
+  referenceCodeLines: 12,
+  titleChars: 24,
+  /** Panel and scene labels and the scene badge. */
+  labelChars: 24,
+  /** One brief line, the emphasised line, a scene conclusion, a note, the match intro. */
+  lineChars: 120,
+  /** One detail text behind a verdict. */
+  detailChars: 300,
+  /** Ids, the kind and the layout name: kept, compared, never shown. */
+  nameChars: 40,
+} as const;
 
 /** Reads one override value; `undefined` means it has the wrong shape. */
 type Reader = (value: unknown) => unknown;
@@ -25,18 +58,33 @@ const isList = (value: unknown): value is unknown[] => Array.isArray(value);
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 
-const readText: Reader = (v) => (typeof v === 'string' ? v : undefined);
+const limits = overrideLimits;
+
+const isTextUpTo = (chars: number) => (v: unknown) => typeof v === 'string' && v.length <= chars;
+const textUpTo = (chars: number): Reader => {
+  const fits = isTextUpTo(chars);
+  return (v) => (fits(v) ? v : undefined);
+};
 const readFlag: Reader = (v) => (typeof v === 'boolean' ? v : undefined);
 
-function listOf(item: (v: unknown) => boolean): Reader {
-  return (v) => (isList(v) && v.every(item) ? [...v] : undefined);
+/** The length is checked first, so a list far too long costs no look at its entries. */
+function listOf(entries: number, item: (v: unknown) => boolean): Reader {
+  return (v) => (isList(v) && v.length <= entries && v.every(item) ? [...v] : undefined);
 }
 
-const readTexts = listOf((v) => typeof v === 'string');
-const readPositions = listOf((v) => Number.isInteger(v) && (v as number) >= 0);
-const readNumbers = listOf((v) => typeof v === 'number' && Number.isFinite(v));
+const readName = textUpTo(limits.nameChars);
+const readLabel = textUpTo(limits.labelChars);
+const readLine = textUpTo(limits.lineChars);
+const readDetail = textUpTo(limits.detailChars);
+const readCode = textUpTo(limits.codeChars);
+const readLines = (count: number, chars: number) => listOf(count, isTextUpTo(chars));
+const readPositions = listOf(limits.sceneNumbers, (v) => Number.isInteger(v) && (v as number) >= 0 && (v as number) < limits.sceneNumbers);
+const readNumbers = listOf(
+  limits.sceneNumbers,
+  (v) => typeof v === 'number' && Number.isFinite(v) && String(v).length <= limits.numberChars,
+);
 const readSlotCount: Reader = (v) =>
-  Number.isInteger(v) && (v as number) >= 0 && (v as number) <= maxSlotCount ? v : undefined;
+  Number.isInteger(v) && (v as number) >= 0 && (v as number) <= limits.slotCount ? v : undefined;
 
 /**
  * Copies the known fields of `input`, each checked by its rule. Returns
@@ -60,26 +108,26 @@ function readRecord(input: unknown, rules: Record<string, FieldRule>): Record<st
 }
 
 const sceneRules: Record<string, FieldRule> = {
-  label: { read: readText, hasDefault: false },
+  label: { read: readLabel, hasDefault: false },
   arrayState: { read: readNumbers, hasDefault: false },
   activeIndexes: { read: readPositions, hasDefault: true },
   highlightIndexes: { read: readPositions, hasDefault: true },
   lockedIndexes: { read: readPositions, hasDefault: true },
-  markerLabels: { read: readTexts, hasDefault: true },
-  conclusion: { read: readText, hasDefault: false },
-  pseudoCode: { read: readText, hasDefault: true },
+  markerLabels: { read: readLines(limits.sceneNumbers, limits.markerChars), hasDefault: true },
+  conclusion: { read: readLine, hasDefault: false },
+  pseudoCode: { read: readLabel, hasDefault: true },
 };
 
 const pairRules: Record<string, FieldRule> = {
-  id: { read: readText, hasDefault: false },
-  code: { read: readText, hasDefault: false },
-  meaning: { read: readText, hasDefault: false },
+  id: { read: readName, hasDefault: false },
+  code: { read: readCode, hasDefault: false },
+  meaning: { read: readCode, hasDefault: false },
 };
 
 /** A list of records is taken whole or not at all. */
-function listOfRecords(rules: Record<string, FieldRule>): Reader {
+function listOfRecords(entries: number, rules: Record<string, FieldRule>): Reader {
   return (v) => {
-    if (!Array.isArray(v)) return undefined;
+    if (!Array.isArray(v) || v.length > entries) return undefined;
     const out: Record<string, unknown>[] = [];
     for (const item of v) {
       const record = readRecord(item, rules);
@@ -90,8 +138,8 @@ function listOfRecords(rules: Record<string, FieldRule>): Reader {
   };
 }
 
-const readScenes = listOfRecords(sceneRules);
-const readPairList = listOfRecords(pairRules);
+const readScenes = listOfRecords(limits.scenes, sceneRules);
+const readPairList = listOfRecords(limits.matchPairs, pairRules);
 /** Pair ids name the pairs to match, so two pairs may not share one. */
 const readPairs: Reader = (v) => {
   const pairs = readPairList(v) as MatchPair[] | undefined;
@@ -100,29 +148,29 @@ const readPairs: Reader = (v) => {
 };
 
 const stepRules: Record<keyof CodeStep, FieldRule> = {
-  id: { read: readText, hasDefault: false },
-  title: { read: readText, hasDefault: false },
-  kind: { read: readText, hasDefault: false },
-  briefLines: { read: readTexts, hasDefault: false },
-  briefStrong: { read: readText, hasDefault: false },
+  id: { read: readName, hasDefault: false },
+  title: { read: textUpTo(limits.titleChars), hasDefault: false },
+  kind: { read: readName, hasDefault: false },
+  briefLines: { read: readLines(limits.briefLines, limits.lineChars), hasDefault: false },
+  briefStrong: { read: readLine, hasDefault: false },
   scenes: { read: readScenes, hasDefault: true },
   showReferenceCodePanel: { read: readFlag, hasDefault: true },
-  referenceCodeTitle: { read: readText, hasDefault: true },
-  referenceCodeLines: { read: readTexts, hasDefault: true },
-  referenceCodeNote: { read: readText, hasDefault: true },
-  targetLabel: { read: readText, hasDefault: false },
-  builderLayout: { read: readText, hasDefault: true },
-  codeShellPrefix: { read: readText, hasDefault: true },
-  codeShellSuffix: { read: readText, hasDefault: true },
-  bodyPseudoCode: { read: readText, hasDefault: true },
+  referenceCodeTitle: { read: readLabel, hasDefault: true },
+  referenceCodeLines: { read: readLines(limits.referenceCodeLines, limits.codeChars), hasDefault: true },
+  referenceCodeNote: { read: readLine, hasDefault: true },
+  targetLabel: { read: readLabel, hasDefault: false },
+  builderLayout: { read: readName, hasDefault: true },
+  codeShellPrefix: { read: readCode, hasDefault: true },
+  codeShellSuffix: { read: readCode, hasDefault: true },
+  bodyPseudoCode: { read: readCode, hasDefault: true },
   showClosingBrace: { read: readFlag, hasDefault: true },
   slotCount: { read: readSlotCount, hasDefault: false },
-  candidateTokens: { read: readTexts, hasDefault: false },
-  correctTokens: { read: readTexts, hasDefault: false },
-  correctDetail: { read: readText, hasDefault: false },
-  wrongDetail: { read: readText, hasDefault: false },
-  duplicateDetail: { read: readText, hasDefault: true },
-  matchIntro: { read: readText, hasDefault: true },
+  candidateTokens: { read: readLines(limits.tokens, limits.codeChars), hasDefault: false },
+  correctTokens: { read: readLines(limits.slotCount, limits.codeChars), hasDefault: false },
+  correctDetail: { read: readDetail, hasDefault: false },
+  wrongDetail: { read: readDetail, hasDefault: false },
+  duplicateDetail: { read: readDetail, hasDefault: true },
+  matchIntro: { read: readLine, hasDefault: true },
   matchPairs: { read: readPairs, hasDefault: true },
   showSettings: { read: readFlag, hasDefault: true },
   enableSound: { read: readFlag, hasDefault: true },

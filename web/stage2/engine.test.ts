@@ -280,6 +280,17 @@ describe('scene pictures', () => {
     expect(bubbles[2].className).toContain('is-code-normal');
   });
 
+  it('draws a scene with lists far longer than any override may give, without spreading them into a call', () => {
+    // 150,000 arguments overflow the call stack; a position looked up in a list per bubble would take minutes.
+    const n = 150_000;
+    const all = Array.from({ length: n }, (_, k) => k);
+    const raw: CodeScene = { label: 'x', arrayState: all, activeIndexes: [...all].reverse(), lockedIndexes: all, markerLabels: ['a'], conclusion: '' };
+    const bubbles = sceneBubbles(resolveScene(raw));
+    expect(bubbles[0].className).toBe('number-bubble code-number-bubble is-selected is-code-active is-range-active is-locked-number is-range-start');
+    expect(bubbles[n - 1].className).toContain('is-range-end');
+    expect([bubbles[n - 1].marker, bubbles[0].marker]).toEqual(['a', '']);
+  });
+
   it('an empty highlight list means no range even with active positions', () => {
     const raw: CodeScene = { label: 'x', arrayState: [1, 2], activeIndexes: [0, 1], highlightIndexes: [], markerLabels: ['p', 'q'], conclusion: '' };
     const bubbles = sceneBubbles(resolveScene(raw));

@@ -185,20 +185,30 @@ export function sceneHasMarkers(scene: ResolvedScene): boolean {
 }
 
 export function sceneBubbles(scene: ResolvedScene): SceneBubble[] {
-  const range = scene.range;
-  const start = range.length > 0 ? Math.min(...range) : -1;
-  const end = range.length > 0 ? Math.max(...range) : -1;
+  // Sets and one pass for the ends: the cost stays in step with the scene however long its lists are.
+  const range = new Set(scene.range);
+  let start = Infinity;
+  let end = -Infinity;
+  for (const s of scene.range) {
+    start = Math.min(start, s);
+    end = Math.max(end, s);
+  }
+  const locked = new Set(scene.lockedIndexes);
+  const rank = new Map<number, number>();
+  scene.activeIndexes.forEach((s, k) => {
+    if (!rank.has(s)) rank.set(s, k);
+  });
   const markers = sceneHasMarkers(scene);
   return scene.arrayState.map((value, s) => {
-    const locked = scene.lockedIndexes.includes(s);
+    const isLocked = locked.has(s);
     const classes = ['number-bubble', 'code-number-bubble'];
-    classes.push(range.includes(s) ? 'is-selected is-code-active is-range-active' : 'is-code-normal');
-    if (locked) classes.push('is-locked-number');
+    classes.push(range.has(s) ? 'is-selected is-code-active is-range-active' : 'is-code-normal');
+    if (isLocked) classes.push('is-locked-number');
     if (s === start) classes.push('is-range-start');
     if (s === end) classes.push('is-range-end');
-    const rank = scene.activeIndexes.indexOf(s);
-    const marker = markers && rank >= 0 ? (scene.markerLabels[rank] ?? '') : '';
-    return { value, className: classes.join(' '), locked, marker };
+    const k = rank.get(s);
+    const marker = markers && k !== undefined ? (scene.markerLabels[k] ?? '') : '';
+    return { value, className: classes.join(' '), locked: isLocked, marker };
   });
 }
 

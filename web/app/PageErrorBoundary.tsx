@@ -1,0 +1,37 @@
+import type { ReactNode } from 'react';
+import { ErrorBoundary } from '../kit/ErrorBoundary';
+import { StagePage } from '../kit/StageFrame';
+
+export interface PageErrorBoundaryProps {
+  onHome: () => void;
+  children: ReactNode;
+}
+
+/** Whatever a page throws while drawing, the student keeps the way home. */
+export function PageErrorBoundary({ onHome, children }: PageErrorBoundaryProps) {
+  return (
+    <ErrorBoundary
+      fallback={(retry) => (
+        <StagePage>
+          <main className="interactive-stage-card" role="alert">
+            <p>这一页出了问题。</p>
+            <div className="interactive-actions">
+              <button
+                type="button"
+                className="strong-action"
+                onClick={() => {
+                  onHome();
+                  retry();
+                }}
+              >
+                返回体验首页
+              </button>
+            </div>
+          </main>
+        </StagePage>
+      )}
+    >
+      {children}
+    </ErrorBoundary>
+  );
+}
