@@ -23,6 +23,7 @@ import {
 } from './engine';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, StatusLine, type LevelBodyProps, type StageHandlers } from './views';
 import { StageHeader, StagePage } from '../kit/StageFrame';
+import { revealTargets, useRevealOnChange } from '../kit/reveal';
 
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
@@ -47,6 +48,8 @@ export function BubbleInteractiveDemoPage({ onBack, onNext }: BubbleInteractiveD
   const [state, setState] = useState<StageState>(() => initialState(loadBubbleInteractiveConfig(), initialSettings));
   // Handlers and the advance timer read the latest state, not the one of the render that made them.
   const stateRef = useRef(state);
+  // Counts the answers that drew a verdict: each one is shown, even when it repeats the last.
+  const [verdicts, setVerdicts] = useState(0);
   const onNextRef = useRef(onNext);
   onNextRef.current = onNext;
 
@@ -58,6 +61,7 @@ export function BubbleInteractiveDemoPage({ onBack, onNext }: BubbleInteractiveD
     setState(after);
     const outcome = clickOutcome(before, action, after);
     if (outcome === null) return;
+    if (outcome !== 'tap') setVerdicts((n) => n + 1);
     // Cues follow the switch as it stood at the click, and are never called off.
     const soundOn = before.settings.soundEffectsEnabled;
     for (const { cue, delayMs } of cueSchedule(outcome)) {
@@ -117,8 +121,11 @@ export function BubbleInteractiveDemoPage({ onBack, onNext }: BubbleInteractiveD
     target?.focus();
   });
 
+  const view = `${state.levelIndex}-${state.phaseIndex}`;
+  useRevealOnChange(feedback ? verdicts : null, () => revealTargets(cardRef.current), { scope: view });
+
   return (
-    <StagePage>
+    <StagePage viewKey={view}>
       <StageHeader kicker={<>冒泡排序 · 互动体验版 · 第 {state.levelIndex + 1} / {state.content.steps.length} 关</>} title={level.title}>
         <SettingsPopover
           open={state.settingsOpen}

@@ -16,6 +16,7 @@ import {
   type CodeAssemblyState,
 } from './engine';
 import { StageHeader, StagePage } from '../kit/StageFrame';
+import { revealTargets, useRevealOnChange } from '../kit/reveal';
 
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
@@ -38,6 +39,9 @@ export function BubbleCodeDemoPage({ onBack, onNext }: BubbleCodeDemoPageProps) 
     autoNextEnabled: first.enableAutoNext,
   });
   const advanceTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  // Counts the picks that drew a verdict: each one is shown, even when it repeats the last.
+  const [verdicts, setVerdicts] = useState(0);
+  const card = useRef<HTMLElement>(null);
 
   const step = steps[stepIndex] ?? first;
 
@@ -68,7 +72,9 @@ export function BubbleCodeDemoPage({ onBack, onNext }: BubbleCodeDemoPageProps) 
 
   const act = (action: CodeAssemblyAction) => {
     const next = reduceAssembly(assembly, action);
-    for (const cue of cuesFor(assembly, action, next)) playCodeCue(settings.settings.soundEffectsEnabled, cue);
+    const cues = cuesFor(assembly, action, next);
+    for (const cue of cues) playCodeCue(settings.settings.soundEffectsEnabled, cue);
+    if (cues.includes('correct') || cues.includes('wrong')) setVerdicts((n) => n + 1);
     setAssembly(next);
     if (action.type === 'pick' && assembly.codeState !== 'correct' && next.codeState === 'correct') {
       if (settings.settings.autoNextEnabled) {
@@ -85,8 +91,10 @@ export function BubbleCodeDemoPage({ onBack, onNext }: BubbleCodeDemoPageProps) 
   const isMatchLevel = step.kind === 'match-pairs';
   const { codeState, selectedTokens, showDetail } = assembly;
 
+  useRevealOnChange(codeState !== 'idle' ? verdicts : null, () => revealTargets(card.current), { scope: stepIndex });
+
   return (
-    <StagePage className="code-interactive-page">
+    <StagePage className="code-interactive-page" viewKey={stepIndex}>
       <StageHeader kicker="冒泡排序 · 第二阶段代码互动" title={step.title}>
         {step.showSettings && (
           <SettingsPopover
@@ -102,7 +110,7 @@ export function BubbleCodeDemoPage({ onBack, onNext }: BubbleCodeDemoPageProps) 
           返回冒泡模块
         </button>
       </StageHeader>
-      <main className="interactive-stage-card">
+      <main className="interactive-stage-card" ref={card}>
         <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />
         <CodeDualScenePanel scenes={step.scenes} />
         {step.showReferenceCodePanel && step.referenceCodeLines.length > 0 && (
@@ -143,7 +151,7 @@ export function BubbleCodeDemoPage({ onBack, onNext }: BubbleCodeDemoPageProps) 
                 </button>
               )}
               {codeState === 'correct' && (
-                <button type="button" className="strong-action" onClick={goNextLevel}>
+                <button type="button" className="strong-action" data-next-button="" onClick={goNextLevel}>
                   下一关
                 </button>
               )}
