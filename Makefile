@@ -12,7 +12,7 @@ LAUNCHER := $(LAUNCHER_BUILD)/mossbeam
 RUN_PACKAGES := g++ cmake make libboost-dev nodejs npm xdg-utils
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium iproute2 util-linux
 
-WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs package.json vite.config.ts tsconfig.json
+WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs tools/css-declarations.mjs package.json vite.config.ts tsconfig.json
 SURVEY_STAMP := $(BUILD)/survey-url
 
 .PHONY: run test system-packages test-packages web launcher test-web test-launcher test-e2e lint format clean FORCE

@@ -21,11 +21,33 @@ function surveyImage(): Plugin {
   };
 }
 
+// The minifier reads a prefixed declaration written after its standard twin as
+// overriding it, and keeps only the prefixed one, which most browsers ignore.
+// Written prefixed-first, the pair is kept whole; with one value for both the
+// order changes nothing a browser sees.
+export function prefixedFirst(css: string): string {
+  return css.replace(
+    /(?<![\w-])([a-z][\w-]*)(\s*:\s*)([^;{}]+);(\s*)(-(?:webkit|moz|ms)-)\1\s*:\s*([^;{}]+);/g,
+    (pair, name: string, colon: string, value: string, gap: string, prefix: string, prefixedValue: string) =>
+      value.trim() === prefixedValue.trim() ? `${prefix}${name}${colon}${value};${gap}${name}${colon}${value};` : pair,
+  );
+}
+
+function keepPrefixedPairs(): Plugin {
+  return {
+    name: 'mossbeam-keep-prefixed-pairs',
+    enforce: 'pre',
+    transform(code, id) {
+      return id.endsWith('.css') ? { code: prefixedFirst(code), map: null } : null;
+    },
+  };
+}
+
 export default defineConfig({
   root: fileURLToPath(new URL('./web', import.meta.url)),
   base: './',
   publicDir: false,
-  plugins: [react(), surveyImage()],
+  plugins: [react(), surveyImage(), keepPrefixedPairs()],
   define: {
     __SURVEY_URL__: JSON.stringify(surveyUrl),
   },

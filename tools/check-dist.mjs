@@ -1,10 +1,13 @@
 // Fails the build unless dist/ holds exactly the four files the launcher embeds,
-// with the page document pointing at the fixed script and stylesheet names.
+// with the page document pointing at the fixed script and stylesheet names, and
+// the built stylesheet holding every declaration of the source one.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { missingDeclarations } from './css-declarations.mjs';
 
 const dist = fileURLToPath(new URL('../dist', import.meta.url));
+const sourceStylesheet = fileURLToPath(new URL('../web/styles/lesson.css', import.meta.url));
 const expected = ['assets/index-Bmlrz2VO.css', 'assets/index-C-RbUFCU.js', 'index.html', 'survey_qr.png'];
 
 function walk(dir) {
@@ -35,6 +38,13 @@ const document = new RegExp(
 );
 if (!document.test(html)) {
   problems.push(`dist/index.html does not have the expected structure:\n${html}`);
+}
+
+if (found.includes('assets/index-Bmlrz2VO.css')) {
+  const missing = missingDeclarations(readFileSync(sourceStylesheet, 'utf8'), readFileSync(join(dist, 'assets/index-Bmlrz2VO.css'), 'utf8'));
+  if (missing.length > 0) {
+    problems.push(`the built stylesheet lost ${missing.length} declaration(s) of web/styles/lesson.css:\n  ${missing.join('\n  ')}`);
+  }
 }
 
 if (problems.length > 0) {

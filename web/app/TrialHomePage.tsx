@@ -40,7 +40,7 @@ const stages: readonly StageEntry[] = [
 
 export function TrialHomePage(props: TrialHomePageProps) {
   return (
-    <div className="container demo-module-page trial-module-page" style={{ paddingTop: '40px', paddingBottom: '40px' }}>
+    <main className="container demo-module-page trial-module-page" style={{ paddingTop: '40px', paddingBottom: '40px' }}>
       <div className="demo-module-hero trial-hero">
         <div className="demo-hero-badge">Mossbeam · 最小体验版</div>
         <h1>冒泡排序互动闯关</h1>
@@ -66,6 +66,6 @@ export function TrialHomePage(props: TrialHomePageProps) {
       </section>
 
       <SurveyCard variant="home" />
-    </div>
+    </main>
   );
 }

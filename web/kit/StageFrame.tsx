@@ -1,16 +1,23 @@
-import type { ReactNode, Ref } from 'react';
+import { useRef, type ReactNode } from 'react';
+import { useRevealOnChange } from './reveal';
 
 export interface StagePageProps {
   /** Classes after "interactive-page", naming the page for its own styles. */
   className?: string;
-  pageRef?: Ref<HTMLDivElement>;
+  /**
+   * Names what the page shows (a level, a phase). The page opens at its header,
+   * and so does every new view: the last one may have been left scrolled down.
+   */
+  viewKey?: string | number;
   children: ReactNode;
 }
 
 /** The frame every stage page and the completion page stand in. */
-export function StagePage({ className, pageRef, children }: StagePageProps) {
+export function StagePage({ className, viewKey = 'page', children }: StagePageProps) {
+  const page = useRef<HTMLDivElement>(null);
+  useRevealOnChange(viewKey, () => [page.current?.querySelector('.interactive-header')], { onMount: true, instant: true, margin: 28 });
   return (
-    <div className={className ? `interactive-page ${className}` : 'interactive-page'} ref={pageRef}>
+    <div className={className ? `interactive-page ${className}` : 'interactive-page'} ref={page}>
       <div className="interactive-bg-layer" aria-hidden="true" />
       <div className="interactive-shell">{children}</div>
     </div>

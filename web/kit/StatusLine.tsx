@@ -11,7 +11,7 @@ export interface StatusLineProps {
 /** A verdict with its foldable explanation, as stages 1 and 2 show it under a level. */
 export function StatusLine({ state, shortText, buttonText, detail, detailOpen, onToggle }: StatusLineProps) {
   return (
-    <section className={`interactive-status-line ${state}`} aria-live="polite">
+    <section className={`interactive-status-line ${state}`} aria-live="polite" data-verdict="">
       <div className="interactive-status-main">
         <span className="interactive-status-text">{shortText}</span>
         <button type="button" className="clue-toggle-button inline" aria-expanded={detailOpen} onClick={onToggle}>

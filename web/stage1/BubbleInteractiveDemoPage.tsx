@@ -24,6 +24,7 @@ import {
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, StatusLine, type LevelBodyProps, type StageHandlers } from './views';
 import { StageHeader, StagePage } from '../kit/StageFrame';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
+import { revealTargets, useRevealOnChange } from '../kit/reveal';
 
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
@@ -54,6 +55,8 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
   );
   // Handlers and the advance timer read the latest state, not the one of the render that made them.
   const stateRef = useRef(state);
+  // Counts the answers that drew a verdict: each one is shown, even when it repeats the last.
+  const [verdicts, setVerdicts] = useState(0);
   const onNextRef = useRef(onNext);
 
   const dispatch = (action: StageAction) => {
@@ -64,6 +67,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
     setState(after);
     const outcome = clickOutcome(before, action, after);
     if (outcome === null) return;
+    if (outcome !== 'tap') setVerdicts((n) => n + 1);
     // Cues follow the switch as it stood at the click, and are never called off.
     const soundOn = before.settings.soundEffectsEnabled;
     for (const { cue, delayMs } of cueSchedule(outcome)) {
@@ -126,8 +130,11 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
     target?.focus();
   });
 
+  const view = `${state.levelIndex}-${state.phaseIndex}`;
+  useRevealOnChange(feedback ? verdicts : null, () => revealTargets(cardRef.current), { scope: view });
+
   return (
-    <StagePage>
+    <StagePage viewKey={view}>
       <StageHeader kicker={<>冒泡排序 · 互动体验版 · 第 {state.levelIndex + 1} / {state.content.steps.length} 关</>} title={level.title}>
         <SettingsPopover
           open={state.settingsOpen}

@@ -33,7 +33,10 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
         <section className="code-completion-grid">
           <div className="code-final-panel">
             <div className="number-row-label">完整代码</div>
-            <pre>{fullProgramText}</pre>
+            {/* The block keeps its lines whole and scrolls sideways on a narrow screen, so it takes keyboard focus too. */}
+            <pre tabIndex={0} role="region" aria-label="完整代码">
+              {fullProgramText}
+            </pre>
           </div>
           <div className="code-explain-panel">
             <div className="number-row-label">轻讲解</div>

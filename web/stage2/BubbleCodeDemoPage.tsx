@@ -17,6 +17,7 @@ import {
 } from './engine';
 import { StageHeader, StagePage } from '../kit/StageFrame';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
+import { revealTargets, useRevealOnChange } from '../kit/reveal';
 
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
@@ -44,6 +45,9 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
     autoNextEnabled: first.enableAutoNext,
   });
   const advanceTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  // Counts the picks that drew a verdict: each one is shown, even when it repeats the last.
+  const [verdicts, setVerdicts] = useState(0);
+  const card = useRef<HTMLElement>(null);
 
   const step = steps[stepIndex] ?? first;
 
@@ -74,7 +78,9 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
 
   const act = (action: CodeAssemblyAction) => {
     const next = reduceAssembly(assembly, action);
-    for (const cue of cuesFor(assembly, action, next)) playCodeCue(settings.settings.soundEffectsEnabled, cue);
+    const cues = cuesFor(assembly, action, next);
+    for (const cue of cues) playCodeCue(settings.settings.soundEffectsEnabled, cue);
+    if (cues.includes('correct') || cues.includes('wrong')) setVerdicts((n) => n + 1);
     setAssembly(next);
     if (action.type === 'pick' && assembly.codeState !== 'correct' && next.codeState === 'correct') {
       if (settings.settings.autoNextEnabled) {
@@ -91,8 +97,10 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
   const isMatchLevel = step.kind === 'match-pairs';
   const { codeState, selectedTokens, showDetail } = assembly;
 
+  useRevealOnChange(codeState !== 'idle' ? verdicts : null, () => revealTargets(card.current), { scope: stepIndex });
+
   return (
-    <StagePage className="code-interactive-page">
+    <StagePage className="code-interactive-page" viewKey={stepIndex}>
       <StageHeader kicker="冒泡排序 · 第二阶段代码互动" title={step.title}>
         {step.showSettings && (
           <SettingsPopover
@@ -108,7 +116,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
           返回冒泡模块
         </button>
       </StageHeader>
-      <main className="interactive-stage-card">
+      <main className="interactive-stage-card" ref={card}>
         <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />
         <CodeDualScenePanel scenes={step.scenes} />
         {step.showReferenceCodePanel && step.referenceCodeLines.length > 0 && (
@@ -149,7 +157,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
                 </button>
               )}
               {codeState === 'correct' && (
-                <button type="button" className="strong-action" onClick={goNextLevel}>
+                <button type="button" className="strong-action" data-next-button="" onClick={goNextLevel}>
                   下一关
                 </button>
               )}

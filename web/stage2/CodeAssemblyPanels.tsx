@@ -32,7 +32,8 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
                 key={k}
                 type="button"
                 className={`code-slot${filled ? ' is-filled' : ''}${verdictClass}`}
-                aria-label={`代码空位 ${k + 1}`}
+                // The name carries the token a slot holds, so it is heard as well as seen.
+                aria-label={filled ? `代码空位 ${k + 1}：${token}` : `代码空位 ${k + 1}`}
                 onClick={filled ? () => onRemoveToken(k) : undefined}
               >
                 {token ?? ''}

@@ -1,4 +1,5 @@
-import { useMemo, useReducer } from 'react';
+import { useMemo, useReducer, useRef } from 'react';
+import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import type { ResolvedStep } from './config';
 import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
 
@@ -16,9 +17,12 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
   const isMatched = (id: string) => matched.has(id);
   // Sorting by the browser's collation is the dearest step here: once per level, not per click.
   const meanings = useMemo(() => meaningOrder(pairs), [pairs]);
+  // Each judged pair is a fresh state; picking a code card goes back to idle.
+  const panel = useRef<HTMLElement>(null);
+  useRevealOnChange(state.matchState !== 'idle' ? state : null, () => revealTargets(panel.current));
 
   return (
-    <section className="code-match-panel" aria-label="代码与功能配对">
+    <section className="code-match-panel" aria-label="代码与功能配对" ref={panel}>
       <div className="number-row-label">{step.targetLabel}</div>
       <div className="code-match-columns">
         <div className="code-match-column">
@@ -56,7 +60,7 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
           ))}
         </div>
       </div>
-      <div className={`code-match-feedback ${state.matchState}`} role="status">
+      <div className={`code-match-feedback ${state.matchState}`} role="status" data-verdict="">
         {state.matchMessage}
       </div>
       <div className="interactive-actions is-spread">
@@ -64,7 +68,7 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
           重新配对
         </button>
         {complete && (
-          <button type="button" className="strong-action" onClick={onComplete}>
+          <button type="button" className="strong-action" data-next-button="" onClick={onComplete}>
             下一关
           </button>
         )}

@@ -19,6 +19,7 @@ import { MonitorBoard } from './MonitorBoard';
 import { RoundBoard } from './RoundBoard';
 import { StageSummary } from './StageSummary';
 import { StageHeader, StagePage } from '../kit/StageFrame';
+import { revealTargets, useRevealOnChange } from '../kit/reveal';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
@@ -120,12 +121,14 @@ function findingFor(state: UpgradeState): Finding | null {
 interface ActionButton {
   label: string;
   onClick: () => void;
+  /** The way on, shown once the level is passed. */
+  forward?: boolean;
 }
 
 function levelActions(state: UpgradeState, dispatch: (a: UpgradeAction) => void, onBack: () => void): ActionButton[] {
   const back = { label: '上一关', onClick: () => dispatch({ type: 'goBack' }) };
   const forward = (shown: boolean, label: string, action: UpgradeAction) =>
-    shown ? [{ label, onClick: () => dispatch(action) }] : [];
+    shown ? [{ label, onClick: () => dispatch(action), forward: true }] : [];
   switch (state.currentLevel) {
     case 1:
       return [
@@ -172,6 +175,9 @@ function LevelFrame({
   const text = levelTexts[level];
   const feedback = levelFeedback(state);
   const finding = findingFor(state);
+  // Every verdict is a fresh record, so a repeated check is told (and shown) again.
+  const card = useRef<HTMLElement>(null);
+  useRevealOnChange(feedback && feedback.state !== 'idle' ? feedback : null, () => revealTargets(card.current), { scope: level });
   return (
     <>
       <StageHeader kicker="冒泡排序 · 第三阶段升级" title={text.title}>
@@ -184,7 +190,7 @@ function LevelFrame({
           返回体验首页
         </button>
       </StageHeader>
-      <main className="interactive-stage-card upgrade-stage-card">
+      <main className="interactive-stage-card upgrade-stage-card" ref={card}>
         <section className="interactive-brief upgrade-brief">
           <div className="detective-badge">{text.badge}</div>
           <p>{text.brief}</p>
@@ -198,6 +204,7 @@ function LevelFrame({
               feedback.state !== 'idle' && feedback.state,
             )}
             aria-live="polite"
+            data-verdict=""
           >
             <div className="feedback-title">{feedback.title}</div>
             <p>{feedback.text}</p>
@@ -216,6 +223,7 @@ function LevelFrame({
               key={button.label}
               type="button"
               className={i === 0 ? 'secondary-action strong-action' : 'strong-action'}
+              data-next-button={button.forward ? '' : undefined}
               onClick={button.onClick}
             >
               {button.label}
@@ -244,7 +252,6 @@ function useUpgradeStore() {
 export function BubbleUpgradeDemoPage({ onBack, survey }: BubbleUpgradeDemoPageProps) {
   const { state, latest, dispatch } = useUpgradeStore();
   const pending = useRef(new Set<ReturnType<typeof setTimeout>>());
-  const top = useRef<HTMLDivElement>(null);
 
   // Leaving the page drops any row judgement still waiting.
   useEffect(() => {
@@ -254,11 +261,6 @@ export function BubbleUpgradeDemoPage({ onBack, survey }: BubbleUpgradeDemoPageP
       timers.clear();
     };
   }, []);
-
-  // A new level starts at its heading, not wherever the last one was scrolled to.
-  useEffect(() => {
-    top.current?.scrollIntoView?.({ block: 'start' });
-  }, [state.currentLevel]);
 
   const send = useCallback(
     (action: UpgradeAction) => {
@@ -289,7 +291,7 @@ export function BubbleUpgradeDemoPage({ onBack, survey }: BubbleUpgradeDemoPageP
     );
 
   return (
-    <StagePage className="bubble-upgrade-page" pageRef={top}>
+    <StagePage className="bubble-upgrade-page" viewKey={state.currentLevel}>
       {state.currentLevel === 5 ? (
         <StageSummary onRestart={() => send({ type: 'restartStage' })} onBack={onBack} survey={survey} />
       ) : (

@@ -45,7 +45,8 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
               type="button"
               className={classes('upgrade-slot', active && 'is-active', entry !== '' && 'is-filled')}
               disabled={closed}
-              aria-label={`第${round}轮第${index + 1}个位置`}
+              // The name carries what the position shows, so it is heard as well as seen.
+              aria-label={entry === '' ? `第${round}轮第${index + 1}个位置` : `第${round}轮第${index + 1}个位置：${entry}`}
               onClick={() => dispatch({ type: 'selectRoundSlot', round, index })}
             >
               {entry === '' ? '□' : entry}

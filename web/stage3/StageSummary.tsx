@@ -32,7 +32,10 @@ export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
         <section className="code-completion-grid">
           <div className="code-final-panel">
             <span className="number-row-label">升级版完整代码</span>
-            <pre>{upgradedCode}</pre>
+            {/* The block keeps its lines whole and scrolls sideways on a narrow screen, so it takes keyboard focus too. */}
+            <pre tabIndex={0} role="region" aria-label="升级版完整代码">
+              {upgradedCode}
+            </pre>
           </div>
           <div className="code-explain-panel">
             <span className="number-row-label">轻讲解</span>

@@ -24,7 +24,7 @@ function draw(Board: typeof RoundBoard, state: UpgradeState) {
   return { dispatch, view };
 }
 
-const position = (round: number, k: number) => screen.getByRole('button', { name: `第${round}轮第${k}个位置` });
+const position = (round: number, k: number) => screen.getByRole('button', { name: new RegExp(`^第${round}轮第${k}个位置(：|$)`) });
 const roundPanel = (round: number) => screen.getByLabelText(`第${round}轮结果`).closest('.upgrade-fill-round')!;
 
 describe('round board', () => {

@@ -1,0 +1,177 @@
+// Feedback in view: on a laptop and a phone, every verdict lands inside the
+// screen without the student scrolling for it, the way on (once shown) too, and
+// each new level opens at its header.
+import { describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { lessonInBrowser } from './harness';
+
+const shared = lessonInBrowser();
+
+type Viewport = { width: number; height: number };
+const laptop = { width: 1366, height: 768 };
+const phone = { width: 390, height: 844 };
+
+async function open(viewport: Viewport, stage: RegExp, reducedMotion: 'reduce' | 'no-preference' = 'no-preference'): Promise<Page> {
+  const context = await shared.browser.newContext({ viewport, reducedMotion });
+  const page = await context.newPage();
+  await page.goto(shared.lesson.url);
+  await page.getByRole('button', { name: stage }).click();
+  await page.locator('.interactive-header').waitFor();
+  return page;
+}
+
+const inView = (locator: Locator) =>
+  locator.evaluate((e) => {
+    const r = e.getBoundingClientRect();
+    return r.height > 0 && r.top >= 0 && r.bottom <= document.documentElement.clientHeight;
+  });
+const scrollY = (page: Page) => page.evaluate(() => window.scrollY);
+const toBottom = (page: Page) => page.evaluate(() => window.scrollTo({ top: document.documentElement.scrollHeight, behavior: 'instant' }));
+const press = (page: Page, name: string) => page.getByRole('button', { name, exact: true }).click();
+const nextButton = (page: Page) => page.locator('[data-next-button]');
+
+/** The verdict (and the way on, when given) end up wholly on screen; a glide may take a moment. */
+async function expectShown(...targets: Locator[]) {
+  for (const target of targets) await expect.poll(() => inView(target), { timeout: 3_000 }).toBe(true);
+}
+
+/** From the bottom of a level, the way on opens the next level at its header. */
+async function expectNextOpensAtHeader(page: Page, title: string) {
+  await toBottom(page);
+  await nextButton(page).click();
+  await expect.poll(() => page.locator('h1').textContent()).toBe(title);
+  expect(await inView(page.locator('.interactive-header'))).toBe(true);
+}
+
+describe.each([
+  ['laptop', laptop],
+  ['phone', phone],
+])('feedback in view on a %s screen', (_, viewport) => {
+  it('stage 1: a wrong and a right pick, then the next level at its header', async () => {
+    const page = await open(viewport, /第一阶段/);
+    const verdict = page.locator('.interactive-status-line');
+    await press(page, '数字 5');
+    await expectShown(verdict);
+    await press(page, '数字 8');
+    await expectShown(verdict, nextButton(page));
+    await expectNextOpensAtHeader(page, '第 2 关：第一次排查');
+
+    // A fill level (level 3): a wrong pair, then the right one.
+    await press(page, '数字 5');
+    await press(page, '数字 2');
+    await press(page, '下一关');
+    await press(page, '数字 5');
+    await press(page, '数字 2');
+    await expectShown(verdict);
+    await press(page, '重新操作');
+    await press(page, '数字 2');
+    await press(page, '数字 5');
+    await expectShown(verdict, nextButton(page));
+    await page.context().close();
+  });
+
+  it('stage 2: a wrong and a right line, the matching level, each next level at its header', async () => {
+    const page = await open(viewport, /第二阶段/);
+    const verdict = page.locator('.interactive-status-line');
+    const token = (text: string) => page.getByRole('button', { name: text, exact: true }).and(page.locator('.code-token'));
+    for (const t of ['a[j+1]', '>', 'a[j]']) await token(t).click();
+    await expectShown(verdict);
+    await press(page, '重新拼装');
+    for (const t of ['a[j]', '>', 'a[j+1]']) await token(t).click();
+    await expectShown(verdict, nextButton(page));
+    await expectNextOpensAtHeader(page, '第 2 关：交换译码');
+
+    for (const t of ['tmp = a[j];', 'a[j] = a[j+1];', 'a[j+1] = tmp;']) await token(t).click();
+    await expectNextOpensAtHeader(page, '第 3 关：边界暗号（5轮示例）');
+    await token('n-i-1').click();
+    await expectNextOpensAtHeader(page, '第 4 关：排几轮');
+    await token('n - 1').click();
+    await expectNextOpensAtHeader(page, '第 5 关：内外暗号');
+
+    // The matching level: a wrong pair, then every pair.
+    const matchVerdict = page.locator('.code-match-feedback');
+    const card = (side: string, text: string) => page.locator(`.code-match-card.${side}`, { hasText: text });
+    await card('code-side', 'for(int i = 1').click();
+    await card('meaning-side', '把较大的数往右送').click();
+    await expect.poll(() => matchVerdict.getAttribute('class')).toContain('wrong');
+    await expectShown(matchVerdict);
+    for (const [code, meaning] of [
+      ['for(int i = 1', '控制第几轮巡查'],
+      ['for(int j = 0', '控制这一轮从左到右查几次'],
+      ['if(a[j] > a[j+1])', '判断相邻两个数是否需要交换'],
+      ['交换两个数字', '把较大的数往右送'],
+    ]) {
+      await card('code-side', code).click();
+      await card('meaning-side', meaning).click();
+    }
+    await expectShown(matchVerdict, nextButton(page));
+    await expectNextOpensAtHeader(page, '第 6 关：大海捞针');
+    await page.context().close();
+  });
+});
+
+describe.each([
+  ['laptop', laptop],
+  ['phone', phone],
+  ['desktop', { width: 1280, height: 900 }],
+])('stage 3 feedback in view on a %s screen', (_, viewport) => {
+  it('a wrong and a right round, the early end, then level 2 at its header and its check', async () => {
+    const page = await open(viewport, /第三阶段/);
+    const verdict = page.locator('.upgrade-feedback');
+    const title = page.locator('.upgrade-feedback .feedback-title');
+    for (const n of ['3', '5', '6', '8', '7']) await press(page, n);
+    await expect.poll(() => title.textContent()).toBe('第 3 轮结果不对');
+    await expectShown(verdict);
+    await page.getByRole('button', { name: '第3轮第4个位置' }).click();
+    await press(page, '7');
+    await page.getByRole('button', { name: '第3轮第5个位置' }).click();
+    await press(page, '8');
+    await expect.poll(() => title.textContent()).toBe('第 3 轮填写正确');
+    await expectShown(verdict);
+    await press(page, '结束排序');
+    await expectShown(verdict, nextButton(page));
+    await expectNextOpensAtHeader(page, '第 2 关：监视器监视交换变化');
+
+    await press(page, '检查监视器');
+    await expect.poll(() => title.textContent()).toBe('还有空位没有填写');
+    await expectShown(verdict);
+    await page.context().close();
+  });
+});
+
+describe('how the page moves', () => {
+  it('on a phone the first verdict of stage 1 needs a scroll, and one already in view needs none', async () => {
+    const page = await open(phone, /第一阶段/);
+    expect(await scrollY(page)).toBe(0);
+    await press(page, '数字 5');
+    await expectShown(page.locator('.interactive-status-line'));
+    const revealed = await scrollY(page);
+    expect(revealed).toBeGreaterThan(0);
+    // Another wrong pick, its number and verdict both on screen: the page stays put.
+    await press(page, '数字 2');
+    await page.waitForTimeout(500);
+    expect(await scrollY(page)).toBe(revealed);
+    await page.context().close();
+  });
+
+  it('jumps at once when the student asks for reduced motion', async () => {
+    const page = await open(phone, /第一阶段/, 'reduce');
+    await press(page, '数字 5');
+    // No waiting: the layout effect that follows the click has already scrolled.
+    expect(await inView(page.locator('.interactive-status-line'))).toBe(true);
+    expect(await scrollY(page)).toBeGreaterThan(0);
+    await page.context().close();
+  });
+
+  it('opens each stage at its header even when the last page was left scrolled down', async () => {
+    const page = await open(phone, /第一阶段/);
+    await toBottom(page);
+    expect(await scrollY(page)).toBeGreaterThan(0);
+    await press(page, '返回冒泡模块');
+    await toBottom(page);
+    await page.getByRole('button', { name: /第二阶段/ }).click();
+    await page.locator('.interactive-header').waitFor();
+    expect(await inView(page.locator('.interactive-header'))).toBe(true);
+    await page.context().close();
+  });
+});

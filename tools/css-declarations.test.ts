@@ -1,0 +1,93 @@
+// @vitest-environment node
+import { describe, expect, it } from 'vitest';
+import { transform } from 'lightningcss';
+import { missingDeclarations, styleRules } from './css-declarations.mjs';
+import { prefixedFirst } from '../vite.config.ts';
+
+// The browsers the build minifies for (Vite's default, "baseline widely available").
+const buildTargets = { chrome: 111 << 16, edge: 111 << 16, firefox: 114 << 16, safari: (16 << 16) | (4 << 8), ios_saf: (16 << 16) | (4 << 8) };
+
+const minify = (css: string) => transform({ filename: 'fixture.css', code: Buffer.from(css), minify: true, targets: buildTargets }).code.toString();
+
+const panel = `
+.panel {
+  background: #0f1629f2;
+  backdrop-filter: blur(10px);
+  -webkit-backdrop-filter: blur(10px);
+}
+`;
+
+// Written the way the lesson's stylesheet is: values the minifier respells,
+// longhands it merges, selectors it joins, a shorthand refined further down.
+const lessonLike = `
+/* a comment with { braces } and ; */
+:root { --font-list: "Microsoft YaHei", Arial, sans-serif; }
+.card { margin-top: 12px; margin-right: 0px; margin-bottom: 12px; margin-left: 0px; color: #FFFFFFDB; transition: all 0.20s; }
+.a > p { color: transparent; }
+.b > p { color: transparent; }
+.layer {
+  background:
+    linear-gradient(90deg, #ffffff06 1px, transparent 1px),
+    linear-gradient(0deg, #ffffff05 1px, transparent 1px);
+  background-size: 82px 82px;
+}
+.quote::before { content: "a;b{c}"; }
+@media (max-width: 860px) {
+  .card { padding: 12px 12px 12px 12px; }
+}
+@keyframes pop {
+  from { opacity: 0; transform: scale(0.7); }
+  to { opacity: 1; }
+}
+`;
+
+describe('missingDeclarations', () => {
+  it('finds the standard declaration the minifier folded into its prefixed twin', () => {
+    const built = minify(panel);
+    expect(built).not.toContain(';backdrop-filter');
+    expect(missingDeclarations(panel, built)).toEqual(['.panel: backdrop-filter: blur(10px)']);
+  });
+
+  it('misses nothing once the pair is written prefixed-first before minifying', () => {
+    const built = minify(prefixedFirst(panel));
+    expect(built).toContain('-webkit-backdrop-filter:blur(10px);backdrop-filter:blur(10px)');
+    expect(missingDeclarations(panel, built)).toEqual([]);
+  });
+
+  it('accepts what the minifier respells, merges and joins', () => {
+    expect(missingDeclarations(lessonLike, minify(lessonLike))).toEqual([]);
+  });
+
+  it.each([
+    ['a dropped declaration', (css: string) => css.replace('transition:all .2s', 'z-index:0'), '.card: transition: all 0.20s'],
+    ['a changed value', (css: string) => css.replace('--font-list:"Microsoft YaHei"', '--font-list:"PingFang SC"'), ':root: --font-list: "Microsoft YaHei", Arial, sans-serif'],
+    ['a declaration moved to another selector', (css: string) => css.replace(/\.a>p,\.b>p\{color:#0000\}/, '.a>p{color:#0000}.c>p{color:#0000}'), '.b > p: color: transparent'],
+    ['a narrow-screen rule that left its media query', (css: string) => css.replace(/@media[^{]*\{\.card\{padding:12px\}\}/, '.card{padding:12px}'), '@media (max-width: 860px) .card: padding: 12px 12px 12px 12px'],
+    ['a keyframe that lost a step', (css: string) => css.replace('opacity:0;', ''), '@keyframes pop from: opacity: 0'],
+    ['a refinement of a shorthand lost', (css: string) => css.replace('background-size:82px 82px', 'background-size:auto'), '.layer: background-size: 82px 82px'],
+  ])('reports %s', (_, damage, expected) => {
+    const built = minify(lessonLike);
+    const damaged = damage(built);
+    expect(damaged).not.toBe(built);
+    expect(missingDeclarations(lessonLike, damaged)).toContain(expected);
+  });
+});
+
+describe('styleRules', () => {
+  it('reads rules inside at-rules with their context, past comments and strings', () => {
+    const rules = styleRules(lessonLike);
+    expect(rules.find((r) => r.selector === '.quote::before')?.declarations).toEqual(['content: "a;b{c}"']);
+    expect(rules.find((r) => r.selector === 'from')?.context).toEqual(['@keyframes pop']);
+    expect(rules.filter((r) => r.selector === '.card').map((r) => r.context)).toEqual([[], ['@media (max-width: 860px)']]);
+  });
+});
+
+describe('prefixedFirst', () => {
+  it.each([
+    ['a pair with one value', 'a{x: 1;  backdrop-filter: blur(2px);\n  -webkit-backdrop-filter: blur(2px);}', 'a{x: 1;  -webkit-backdrop-filter: blur(2px);\n  backdrop-filter: blur(2px);}'],
+    ['a pair whose values differ', 'a{user-select: none; -webkit-user-select: text;}', 'a{user-select: none; -webkit-user-select: text;}'],
+    ['a pair already prefixed-first', 'a{-webkit-mask: url(m.svg); mask: url(m.svg);}', 'a{-webkit-mask: url(m.svg); mask: url(m.svg);}'],
+  ])('%s', (_, css, expected) => {
+    expect(prefixedFirst(css)).toBe(expected);
+  });
+});

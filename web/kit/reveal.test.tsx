@@ -1,0 +1,161 @@
+import { render } from '@testing-library/react';
+import { useRef } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { reveal, revealOffset, revealTargets, useRevealOnChange, type RevealOnChangeOptions } from './reveal';
+import { StagePage } from './StageFrame';
+
+const viewport = 800;
+
+describe('revealOffset', () => {
+  it.each([
+    ['nothing to show', [], 0],
+    ['a span fully inside', [{ top: 100, bottom: 300 }], 0],
+    ['a span touching both edges', [{ top: 0, bottom: 800 }], 0],
+    ['a span below the fold', [{ top: 977, bottom: 1010 }], 1010 - 800 + 16],
+    ['a span cut by the bottom edge', [{ top: 780, bottom: 830 }], 830 - 800 + 16],
+    ['a span above the top', [{ top: -300, bottom: -250 }], -300 - 16],
+    ['a span cut by the top edge', [{ top: -10, bottom: 40 }], -10 - 16],
+    ['a verdict in view and its button below', [{ top: 600, bottom: 650 }, { top: 900, bottom: 948 }], 948 - 800 + 16],
+    ['a verdict above and its button in view', [{ top: -40, bottom: 20 }, { top: 200, bottom: 248 }], -40 - 16],
+    ['spans just shorter than the viewport, margin shrunk to fit', [{ top: 900, bottom: 1690 }], 1690 - 800 + 5],
+    ['spans taller than the viewport, top first', [{ top: 1200, bottom: 2100 }], 1200],
+    ['spans taller than the viewport starting above, top first', [{ top: -500, bottom: 900 }], -500],
+  ])('%s', (_, spans, expected) => {
+    expect(revealOffset(spans, viewport)).toBe(expected);
+  });
+
+  it('leaves the given margin', () => {
+    expect(revealOffset([{ top: 900, bottom: 950 }], viewport, 40)).toBe(950 - 800 + 40);
+  });
+});
+
+function placed(top: number, height: number): HTMLElement {
+  const element = document.createElement('div');
+  document.body.append(element);
+  element.getBoundingClientRect = () => ({ top, bottom: top + height, left: 0, right: 100, width: 100, height, x: 0, y: top, toJSON: () => ({}) });
+  return element;
+}
+
+let scrollBy: ReturnType<typeof vi.fn>;
+let reduceMotion = false;
+
+beforeEach(() => {
+  scrollBy = vi.fn();
+  vi.stubGlobal('scrollBy', scrollBy);
+  vi.spyOn(document.documentElement, 'clientHeight', 'get').mockReturnValue(viewport);
+  reduceMotion = false;
+  vi.stubGlobal('matchMedia', (query: string) => ({ matches: query === '(prefers-reduced-motion: reduce)' && reduceMotion, media: query }));
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+  document.body.innerHTML = '';
+});
+
+describe('reveal', () => {
+  it('glides to an element below the fold, and jumps when motion is to be reduced', () => {
+    const verdict = placed(977, 40);
+    reveal([verdict]);
+    expect(scrollBy).toHaveBeenLastCalledWith({ top: 977 + 40 - 800 + 16, behavior: 'smooth' });
+    reduceMotion = true;
+    reveal([verdict]);
+    expect(scrollBy).toHaveBeenLastCalledWith({ top: 977 + 40 - 800 + 16, behavior: 'instant' });
+  });
+
+  it('does not move a page whose elements are all in view', () => {
+    reveal([placed(100, 40), placed(700, 48)]);
+    expect(scrollBy).not.toHaveBeenCalled();
+  });
+
+  it('ignores missing and detached elements', () => {
+    const detached = document.createElement('div');
+    detached.getBoundingClientRect = () => ({ top: 5000, bottom: 5100 }) as DOMRect;
+    reveal([null, undefined, detached, placed(200, 40)]);
+    expect(scrollBy).not.toHaveBeenCalled();
+  });
+
+  it('jumps when asked to, whatever the motion setting', () => {
+    reveal([placed(-400, 60)], { instant: true, margin: 28 });
+    expect(scrollBy).toHaveBeenCalledWith({ top: -428, behavior: 'instant' });
+  });
+});
+
+describe('revealTargets', () => {
+  it('takes the verdict and the way on from the card, whichever is there', () => {
+    const card = document.createElement('main');
+    card.innerHTML = '<section data-verdict></section><button>上一关</button>';
+    expect(revealTargets(card)).toEqual([card.querySelector('section'), null]);
+    card.insertAdjacentHTML('beforeend', '<button data-next-button>下一关</button>');
+    expect(revealTargets(card)[1]).toHaveTextContent('下一关');
+    expect(revealTargets(null)).toEqual([]);
+  });
+});
+
+function Probe({ revealKey, top, options }: { revealKey: unknown; top: number; options?: RevealOnChangeOptions }) {
+  const ref = useRef<HTMLDivElement>(null);
+  useRevealOnChange(revealKey, () => [ref.current], options);
+  return (
+    <div
+      ref={(element) => {
+        ref.current = element;
+        if (element) element.getBoundingClientRect = () => ({ top, bottom: top + 40 }) as DOMRect;
+      }}
+    />
+  );
+}
+
+describe('useRevealOnChange', () => {
+  it('reveals on each new key, never for the first render, an unchanged key or no key', () => {
+    const { rerender } = render(<Probe revealKey={1} top={1000} />);
+    expect(scrollBy).not.toHaveBeenCalled();
+    rerender(<Probe revealKey={1} top={1000} />);
+    expect(scrollBy).not.toHaveBeenCalled();
+    rerender(<Probe revealKey={2} top={1000} />);
+    expect(scrollBy).toHaveBeenCalledTimes(1);
+    rerender(<Probe revealKey={null} top={1000} />);
+    rerender(<Probe revealKey={undefined} top={1000} />);
+    expect(scrollBy).toHaveBeenCalledTimes(1);
+    rerender(<Probe revealKey={3} top={1000} />);
+    expect(scrollBy).toHaveBeenCalledTimes(2);
+  });
+
+  it('takes a key that came with a new scope as it stands', () => {
+    const { rerender } = render(<Probe revealKey={null} top={1000} options={{ scope: 'level 2' }} />);
+    rerender(<Probe revealKey="old verdict" top={1000} options={{ scope: 'level 1' }} />);
+    expect(scrollBy).not.toHaveBeenCalled();
+    rerender(<Probe revealKey="new verdict" top={1000} options={{ scope: 'level 1' }} />);
+    expect(scrollBy).toHaveBeenCalledTimes(1);
+  });
+
+  it('reveals on the first render when asked to', () => {
+    render(<Probe revealKey="start" top={-600} options={{ onMount: true, instant: true }} />);
+    expect(scrollBy).toHaveBeenCalledWith({ top: -616, behavior: 'instant' });
+  });
+});
+
+describe('StagePage', () => {
+  function Page({ view, headerTop }: { view: number; headerTop: number }) {
+    return (
+      <StagePage viewKey={view}>
+        <header
+          className="interactive-header"
+          ref={(element) => {
+            if (element) element.getBoundingClientRect = () => ({ top: headerTop, bottom: headerTop + 120 }) as DOMRect;
+          }}
+        />
+      </StagePage>
+    );
+  }
+
+  it('opens at its header and jumps back to it for each new view', () => {
+    const { rerender } = render(<Page view={0} headerTop={-900} />);
+    expect(scrollBy).toHaveBeenLastCalledWith({ top: -928, behavior: 'instant' });
+    rerender(<Page view={0} headerTop={-500} />);
+    expect(scrollBy).toHaveBeenCalledTimes(1);
+    rerender(<Page view={1} headerTop={-500} />);
+    expect(scrollBy).toHaveBeenLastCalledWith({ top: -528, behavior: 'instant' });
+    rerender(<Page view={2} headerTop={28} />);
+    expect(scrollBy).toHaveBeenCalledTimes(2);
+  });
+});
