@@ -10,12 +10,13 @@ LAUNCHER_BUILD := $(BUILD)/launcher
 LAUNCHER := $(LAUNCHER_BUILD)/mossbeam
 
 RUN_PACKAGES := g++ cmake make libboost-dev nodejs npm xdg-utils
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium iproute2 util-linux
+# Layout tests measure real Chinese text, as students' systems render it.
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium fonts-noto-cjk iproute2 util-linux
 
 WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs package.json vite.config.ts tsconfig.json
 SURVEY_STAMP := $(BUILD)/survey-url
 
-.PHONY: run test system-packages test-packages web launcher test-web test-launcher test-e2e clean FORCE
+.PHONY: run test system-packages test-packages web launcher test-web test-launcher test-e2e screens clean FORCE
 
 run: system-packages $(LAUNCHER)
 	@echo "Starting the lesson; open the address your browser shows. Stop it by closing this window or visiting /shutdown."
@@ -59,6 +60,11 @@ test-launcher: $(LAUNCHER)
 
 test-e2e: $(LAUNCHER)
 	npx vitest run --config vitest.e2e.config.ts
+
+# A picture of every page, level and state at a laptop's and a phone's size, in build/screens/.
+screens: test-packages $(LAUNCHER)
+	rm -rf $(BUILD)/screens
+	MOSSBEAM_SCREENS_DIR=$(BUILD)/screens npx vitest run --config tools/screens.config.ts
 
 # ---- Release and checks: the Windows program, sanitizers, fuzzing, benchmark.
 WINDOWS_BUILD := $(BUILD)/windows
