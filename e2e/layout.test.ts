@@ -23,7 +23,9 @@ const sizes = [
  * of the screen, an array split over two lines, a row label over a number,
  * a settings panel cut off.
  */
-function layoutProblems(): string[] {
+async function layoutProblems(): Promise<string[]> {
+  // Measure only once the last resize has been laid out and painted.
+  await new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
   const problems: string[] = [];
   const slack = 1.5;
   const viewportWidth = document.documentElement.clientWidth;
@@ -159,7 +161,6 @@ async function measure(page: Page, state: LessonState): Promise<string[]> {
   const found: string[] = [];
   for (const [width, height] of sizes) {
     await page.setViewportSize({ width, height });
-    await settle(page);
     const at = `${state.name} at ${width}×${height}`;
     for (const p of await page.evaluate(layoutProblems)) found.push(`${at}: ${p}`);
     if (stage3Level2States.has(state.name)) {
@@ -184,6 +185,8 @@ describe('the lesson at every screen size', () => {
     const problems: string[] = [];
     for (const state of lessonStates) {
       await state.reach(page);
+      // Hover looks lift and scale; the pointer rests off the lesson while measuring.
+      await page.mouse.move(0, 0);
       problems.push(...(await measure(page, state)));
     }
     expect(problems).toEqual([]);

@@ -24,10 +24,13 @@ it('photographs every state of the lesson', async () => {
   let n = 0;
   for (const state of lessonStates) {
     await state.reach(page);
+    // The pointer rests off the lesson, so no picture shows a hover look.
+    await page.mouse.move(0, 0);
     n += 1;
     for (const size of sizes) {
       await page.setViewportSize(size);
       await settle(page);
+      await page.evaluate(() => window.scrollTo(0, 0));
       const file = `${String(n).padStart(2, '0')}-${state.name}-${size.width}x${size.height}.png`;
       await page.screenshot({ path: join(outDir, file), fullPage: true });
     }
