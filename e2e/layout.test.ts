@@ -23,9 +23,12 @@ const sizes = [
  * of the screen, an array split over two lines, a row label over a number,
  * a settings panel cut off.
  */
-async function layoutProblems(): Promise<string[]> {
-  // Measure only once the last resize has been laid out and painted.
-  await new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+async function layoutProblems(width: number): Promise<string[]> {
+  // Painting a frame at each size would cost most of the walk's time, and
+  // layout is read synchronously below: only the window's own resize
+  // handlers, which the browser runs with its next frame, are run now.
+  while (window.innerWidth !== width) await new Promise((done) => requestAnimationFrame(done));
+  window.dispatchEvent(new Event('resize'));
   const problems: string[] = [];
   const slack = 1.5;
   const viewportWidth = document.documentElement.clientWidth;
@@ -162,7 +165,7 @@ async function measure(page: Page, state: LessonState): Promise<string[]> {
   for (const [width, height] of sizes) {
     await page.setViewportSize({ width, height });
     const at = `${state.name} at ${width}×${height}`;
-    for (const p of await page.evaluate(layoutProblems)) found.push(`${at}: ${p}`);
+    for (const p of await page.evaluate(layoutProblems, width)) found.push(`${at}: ${p}`);
     if (stage3Level2States.has(state.name)) {
       const reach = await page.evaluate(flagChoiceOutOfReach);
       if (reach) found.push(`${at}: ${reach}`);
@@ -201,7 +204,7 @@ describe('the lesson at every screen size', () => {
     await page.getByRole('button', { name: /第一阶段：看懂冒泡过程/ }).click();
     await page.getByText('本阶段任务').waitFor();
     await holdStill(page);
-    expect(await page.evaluate(layoutProblems)).toEqual([]);
+    expect(await page.evaluate(layoutProblems, 1280)).toEqual([]);
     // Force the faults the walk guards against and make sure each is reported.
     await page.addStyleTag({
       content: `.number-row { flex-wrap: wrap !important; width: 300px; padding: 0 !important; place-content: start !important; align-items: start !important; }
@@ -209,7 +212,7 @@ describe('the lesson at every screen size', () => {
         .detective-badge { width: 20px; }`,
     });
     await settle(page);
-    const found = (await page.evaluate(layoutProblems)).join('\n');
+    const found = (await page.evaluate(layoutProblems, 1280)).join('\n');
     expect(found).toMatch(/number-row.* breaks over more than one line/);
     expect(found).toMatch(/number-row-label.* covers/);
     expect(found).toMatch(/#text in strong.* spills out of/);
