@@ -10,12 +10,13 @@ LAUNCHER_BUILD := $(BUILD)/launcher
 LAUNCHER := $(LAUNCHER_BUILD)/mossbeam
 
 RUN_PACKAGES := g++ cmake make libboost-dev nodejs npm xdg-utils
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium iproute2 util-linux
+# Layout tests measure real Chinese text, as students' systems render it.
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium fonts-noto-cjk iproute2 util-linux
 
 WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs tools/css-declarations.mjs package.json vite.config.ts tsconfig.json
 SURVEY_STAMP := $(BUILD)/survey-url
 
-.PHONY: run test system-packages test-packages web launcher test-web test-launcher test-e2e lint format clean FORCE
+.PHONY: run test system-packages test-packages web launcher test-web test-launcher test-e2e lint format screens clean FORCE
 
 run: system-packages $(LAUNCHER)
 	@echo "Starting the lesson; open the address your browser shows. Stop it by closing this window or visiting /shutdown."
@@ -82,6 +83,11 @@ format: node_modules/.package-lock.json
 
 test-e2e: $(LAUNCHER)
 	npx vitest run --config vitest.e2e.config.ts
+
+# A picture of every page, level and state at a laptop's and a phone's size, in build/screens/.
+screens: test-packages $(LAUNCHER)
+	rm -rf $(BUILD)/screens
+	MOSSBEAM_SCREENS_DIR=$(BUILD)/screens npx vitest run --config tools/screens.config.ts
 
 # ---- Release and checks: the Windows program, sanitizers, fuzzing, benchmark, the release folder.
 WINDOWS_BUILD := $(BUILD)/windows

@@ -1,4 +1,4 @@
-import { render, screen } from '@testing-library/react';
+import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { SettingsPopover, useLessonSettings, type LessonSettings } from './SettingsPopover';
 import { AudioSettings } from './audio';
@@ -102,6 +102,40 @@ describe('SettingsPopover', () => {
     ]);
     expect(children[3].tagName).toBe('P');
     expect(children[3].textContent).toBe(hintText);
+  });
+});
+
+describe('SettingsPopover on a narrow window', () => {
+  // The layout is the browser's; here the panel's box is given and the slide checked.
+  function openAt(windowWidth: number, left: number) {
+    vi.spyOn(document.documentElement, 'clientWidth', 'get').mockReturnValue(windowWidth);
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+      const shift = this.style.translate === '' ? 0 : parseFloat(this.style.translate);
+      return DOMRect.fromRect({ x: left + shift, y: 50, width: 230, height: 160 });
+    });
+    return userEvent.setup().click(settingsButton());
+  }
+
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each([
+    ['stays flush where it hangs when it fits', 1280, 1000, ''],
+    ['stays put touching the right edge', 390, 160, ''],
+    ['slides right when it would start left of the window', 390, -105, '113px 0'],
+    ['slides left when it would end past the window', 390, 300, '-148px 0'],
+  ])('%s', async (_what, windowWidth, left, translate) => {
+    render(<Harness initial={stage1Defaults} panelClassName="code-settings-panel" />);
+    await openAt(windowWidth, left);
+    expect((panel() as HTMLElement).style.translate).toBe(translate);
+  });
+
+  it('places itself again when the window is resized', async () => {
+    render(<Harness initial={stage1Defaults} />);
+    await openAt(1280, 1000);
+    expect((panel() as HTMLElement).style.translate).toBe('');
+    vi.spyOn(document.documentElement, 'clientWidth', 'get').mockReturnValue(1100);
+    act(() => void window.dispatchEvent(new Event('resize')));
+    expect((panel() as HTMLElement).style.translate).toBe('-138px 0');
   });
 });
 

@@ -1,4 +1,4 @@
-import { useCallback, useId, useState } from 'react';
+import { useCallback, useId, useLayoutEffect, useRef, useState } from 'react';
 
 /** The three switches a stage page holds in memory while it is shown. */
 export interface LessonSettings {
@@ -31,9 +31,38 @@ const rows: ReadonlyArray<{ key: LessonSettingKey; label: string }> = [
  * page owns the values, so what the switches show is what governs the sounds.
  * The panel opens and closes only by its own button.
  */
+/** Room kept between a panel pushed back on screen and the window's edge. */
+const edgeGap = 8;
+
+/**
+ * Hangs where the stylesheet puts it while that is on screen; on a narrow
+ * window the panel would reach past an edge of it, so it is slid back in.
+ */
+function useKeptOnScreen(open: boolean) {
+  const ref = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const panel = ref.current;
+    if (!open || !panel) return undefined;
+    const place = () => {
+      panel.style.translate = '';
+      const { left, right } = panel.getBoundingClientRect();
+      const width = document.documentElement.clientWidth;
+      let shift = 0;
+      if (right > width) shift = width - edgeGap - right;
+      if (left + shift < 0) shift = edgeGap - left;
+      if (shift !== 0) panel.style.translate = `${shift}px 0`;
+    };
+    place();
+    window.addEventListener('resize', place);
+    return () => window.removeEventListener('resize', place);
+  }, [open]);
+  return ref;
+}
+
 export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting, panelClassName, hint }: SettingsPopoverProps) {
   const id = useId();
   const panelId = `${id}-panel`;
+  const panelRef = useKeptOnScreen(open);
   return (
     <div className="interactive-settings">
       <button
@@ -46,7 +75,7 @@ export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting,
         ⚙ 设置
       </button>
       {open && (
-        <div id={panelId} className={panelClassName ? `interactive-settings-panel ${panelClassName}` : 'interactive-settings-panel'}>
+        <div ref={panelRef} id={panelId} className={panelClassName ? `interactive-settings-panel ${panelClassName}` : 'interactive-settings-panel'}>
           {rows.map(({ key, label }) => {
             const labelId = `${id}-${key}`;
             const on = settings[key];

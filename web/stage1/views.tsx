@@ -1,10 +1,13 @@
 /**
  * Stage-1 views: functions of the page state and its callbacks, nothing else.
  */
-import { Fragment } from 'react';
+import { type CSSProperties, Fragment } from 'react';
 import type { ContentNumber, Level } from './content';
 import { isWrongStatus, type LevelFeedback, type LevelStatus, type StageState } from './engine';
 import { StatusLine as SharedStatusLine } from '../kit/StatusLine';
+
+/** A row of numbers shares its width out among this many cells (see the stylesheet). */
+const cells = (count: number) => ({ '--cells': count }) as CSSProperties;
 
 export interface StageHandlers {
   pickMaxNumber: (value: ContentNumber) => void;
@@ -94,7 +97,7 @@ export function PickMaxBody({ state, level, status, solved, on }: LevelBodyProps
   const shown = solved ? entries.filter(({ value }) => value !== level.targetValue) : entries;
   return (
     <section className="interactive-playground" aria-label="冒泡排序互动现场">
-      <div className={cls('number-row', solved && 'is-reflowed')} role="group" aria-label="数组数字">
+      <div className={cls('number-row', solved && 'is-reflowed')} role="group" aria-label="数组数字" style={cells(shown.length)}>
         <span className="number-row-label">{solved ? '剩余排查区' : '数字现场'}</span>
         {shown.map(({ value, position }) => (
           <NumberBubble
@@ -131,7 +134,7 @@ export function PickSequenceBody({ state, level, status, solved, on }: LevelBody
   return (
     <section className="sequence-panel" aria-label="比较对象选择">
       <div className="sequence-number-area">
-        <div className="number-row sequence-number-row pointer-number-row" role="group" aria-label="数组数字">
+        <div className="number-row sequence-number-row pointer-number-row" role="group" aria-label="数组数字" style={cells(level.arrayState.length)}>
           <span className="number-row-label">当前数组</span>
           {level.arrayState.map((value, position) => {
             const selected = selection.includes(value);
@@ -191,14 +194,14 @@ export function FillBody({ state, level, status, solved, on }: LevelBodyProps) {
       )}
       <section className="swap-original-scene" aria-label="完整数组现场">
         <span className="number-row-label">{level.sourceLabel}</span>
-        <div className="swap-original-row">
+        <div className="swap-original-row" style={cells(level.arrayState.length)}>
           <FixedNumbers values={level.arrayState} activeIndexes={level.activeIndexes} />
         </div>
       </section>
       <section className="swap-panel demo-swap-panel" aria-label="放回位置互动">
         <div className="swap-board">
           <span className="number-row-label">{level.slotLabel}</span>
-          <div className="swap-result-row">
+          <div className="swap-result-row" style={cells(level.leadingNumbers.length + 2 + level.remainingNumbers.length)}>
             <FixedNumbers values={level.leadingNumbers} />
             {[0, 1].map((slot) => (
               <EditableSlot
@@ -244,7 +247,7 @@ export function BoundaryBody({ state, level, status, solved, on }: LevelBodyProp
   return (
     <section className="boundary-panel" aria-label="选择下一轮终点">
       <span className="number-row-label">{level.boundaryLabel}</span>
-      <div className="boundary-number-row">
+      <div className="boundary-number-row" style={cells(level.arrayState.length)}>
         {level.arrayState.map((value, position) => {
           const hovered = state.hoverIndex === position;
           const selected = state.boundaryIndex === position;

@@ -1,3 +1,4 @@
+import type { CSSProperties } from 'react';
 import type { ResolvedScene } from './config';
 import { isVerticalScenePanel, sceneBubbles } from './engine';
 
@@ -7,11 +8,13 @@ export interface CodeSceneCardProps {
 
 /** A still picture of the array: nothing in it reacts to the student. */
 export function CodeSceneCard({ scene }: CodeSceneCardProps) {
+  // The row shares its width among its bubbles where they do not fit at full size.
+  const bubbles = sceneBubbles(scene);
   return (
     <div className="code-scene-card is-vertical-scene">
       <div className="number-row-label">{scene.label}</div>
-      <div className="code-scene-array-row is-boundary-row" aria-label={scene.label}>
-        {sceneBubbles(scene).map((bubble, s) => (
+      <div className="code-scene-array-row is-boundary-row" aria-label={scene.label} style={{ '--cells': bubbles.length } as CSSProperties}>
+        {bubbles.map((bubble, s) => (
           <div key={s} className={bubble.className} style={{ opacity: bubble.locked ? 0.58 : 1 }}>
             {bubble.marker !== '' && <span className="code-marker-label">{bubble.marker}</span>}
             {bubble.locked && (

@@ -1,10 +1,14 @@
+import type { CSSProperties } from 'react';
 import { classes } from './classes';
 import { digitChoices, endChoice, knownRounds } from './lessonData';
 import { type FillRound, type UpgradeAction, type UpgradeState, level1Solved } from './engine';
 
+/** A row shares its width out among this many cells where they do not fit at full size. */
+const cells = (count: number) => ({ '--cells': count }) as CSSProperties;
+
 export function NumberRow({ values }: { values: readonly number[] }) {
   return (
-    <div className="upgrade-number-row">
+    <div className="upgrade-number-row" style={cells(values.length)}>
       {values.map((value, i) => (
         <span key={i} className="upgrade-number-card">
           {value}
@@ -36,7 +40,7 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
         <span>第 {round} 轮以后</span>
         <em>{label}</em>
       </div>
-      <div className="upgrade-slot-row" aria-label={`第${round}轮结果`}>
+      <div className="upgrade-slot-row" aria-label={`第${round}轮结果`} style={cells(state.roundRows[round].length)}>
         {state.roundRows[round].map((entry, index) => {
           const active = !done && !locked && state.activeRound === round && state.activeIndex === index;
           return (

@@ -1,0 +1,356 @@
+// One pass through the whole lesson as a student meets it: every page, level
+// and phase, each in its first look, after a wrong answer, once solved, and
+// with the settings open where a stage has them. The layout walk measures each
+// state at many sizes; the picture tool photographs them.
+import type { Page } from 'playwright-core';
+
+export interface LessonState {
+  /** A file-safe name, in walk order. */
+  name: string;
+  /** Takes the page from the previous state of the walk to this one. */
+  reach: (page: Page) => Promise<void>;
+  /** The state follows an answer, so its verdict is on the page. */
+  answer?: boolean;
+}
+
+const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
+
+async function press(page: Page, ...names: string[]) {
+  for (const name of names) await button(page, name).click();
+}
+
+async function pressIfShown(page: Page, name: string) {
+  if ((await button(page, name).count()) > 0) await button(page, name).click();
+}
+
+const waitFor = (page: Page, selector: string) => page.locator(selector).first().waitFor();
+
+async function expectHeading(page: Page, text: string) {
+  await page.locator('h1', { hasText: text }).waitFor();
+}
+
+// Transitions and keyframes would leave boxes mid-flight when measured or photographed.
+export async function holdStill(page: Page) {
+  await page.addStyleTag({
+    content: '*, *::before, *::after { transition: none !important; animation: none !important; scroll-behavior: auto !important; }',
+  });
+}
+
+// ---- Stage 1: per level, a wrong answer and the right one (level 6 in two phases).
+interface Stage1Phase {
+  wrong: string[];
+  right: string[];
+}
+
+const stage1Levels: Stage1Phase[][] = [
+  [{ wrong: ['数字 5'], right: ['数字 8'] }],
+  [{ wrong: ['数字 2', '数字 5'], right: ['数字 5', '数字 2'] }],
+  [{ wrong: ['数字 5', '数字 2'], right: ['数字 2', '数字 5'] }],
+  [{ wrong: ['数字 8', '数字 5'], right: ['数字 5', '数字 8'] }],
+  [{ wrong: ['数字 8', '数字 5'], right: ['数字 5', '数字 8'] }],
+  [
+    { wrong: ['数字 8', '数字 1'], right: ['数字 1', '数字 8'] },
+    { wrong: ['数字 8', '数字 4'], right: ['数字 4', '数字 8'] },
+  ],
+  [{ wrong: ['数字 8 锁定'], right: ['数字 4'] }],
+];
+
+function stage1States(): LessonState[] {
+  const states: LessonState[] = [];
+  stage1Levels.forEach((phases, l) => {
+    const level = l + 1;
+    phases.forEach((phase, p) => {
+      const tag = phases.length > 1 ? `s1-l${level}p${p + 1}` : `s1-l${level}`;
+      states.push({
+        name: `${tag}-initial`,
+        reach: async (page) => {
+          if (level === 1 && p === 0) {
+            await page.getByRole('button', { name: /第一阶段：看懂冒泡过程/ }).click();
+          } else {
+            await press(page, '下一关');
+          }
+          await page.locator('.interactive-kicker', { hasText: `第 ${level} / 7 关` }).waitFor();
+          await page.locator('.interactive-status-line').waitFor({ state: 'detached' });
+        },
+      });
+      if (level === 1) {
+        states.push({
+          name: `${tag}-settings`,
+          reach: async (page) => {
+            await press(page, '⚙ 设置');
+            await waitFor(page, '.interactive-settings-panel');
+          },
+        });
+      }
+      states.push({
+        name: `${tag}-wrong`,
+        answer: true,
+        reach: async (page) => {
+          if (level === 1) await press(page, '⚙ 设置');
+          await press(page, ...phase.wrong);
+          await waitFor(page, '.interactive-status-line.wrong');
+        },
+      });
+      states.push({
+        name: `${tag}-solved`,
+        answer: true,
+        reach: async (page) => {
+          await pressIfShown(page, '重新操作');
+          await press(page, ...phase.right);
+          await waitFor(page, '.interactive-status-line.correct');
+        },
+      });
+    });
+  });
+  return states;
+}
+
+// ---- Stage 2: entered from the end of stage 1.
+const token = (page: Page, text: string) => button(page, text).and(page.locator('.code-token'));
+
+async function pickTokens(page: Page, tokens: string[]) {
+  for (const t of tokens) await token(page, t).click();
+}
+
+const stage2Titles = ['第 1 关：代码暗语', '第 2 关：交换译码', '第 3 关：边界暗号', '第 4 关：排几轮', '第 5 关：内外暗号', '第 6 关：大海捞针'];
+
+const stage2Lines: Record<number, { wrong: string[]; right: string[] }> = {
+  1: { wrong: ['a[j+1]', '>', 'a[j]'], right: ['a[j]', '>', 'a[j+1]'] },
+  2: { wrong: ['a[j] = a[j+1];', 'tmp = a[j];', 'a[j+1] = tmp;'], right: ['tmp = a[j];', 'a[j] = a[j+1];', 'a[j+1] = tmp;'] },
+  3: { wrong: ['n-i'], right: ['n-i-1'] },
+  4: { wrong: ['n'], right: ['n - 1'] },
+  6: { wrong: ['swap', '(', 'a[i]', ',', 'a[j+1]', ')', ';'], right: ['swap', '(', 'a[j]', ',', 'a[j+1]', ')', ';'] },
+};
+
+const matchPairs: Array<[code: string, meaning: string]> = [
+  ['for(int i = 1; i <= n - 1; i++)', '控制第几轮巡查'],
+  ['for(int j = 0; j <= n - i - 1; j++)', '控制这一轮从左到右查几次'],
+  ['if(a[j] > a[j+1])', '判断相邻两个数是否需要交换'],
+  ['代码：交换两个数字', '把较大的数往右送'],
+];
+
+async function matchPair(page: Page, code: string, meaning: string) {
+  await page.locator('.code-match-card.code-side', { hasText: code }).click();
+  await page.locator('.code-match-card.meaning-side', { hasText: meaning }).click();
+}
+
+function stage2States(): LessonState[] {
+  const states: LessonState[] = [];
+  for (let level = 1; level <= 6; level++) {
+    const title = stage2Titles[level - 1];
+    states.push({
+      name: `s2-l${level}-initial`,
+      reach: async (page) => {
+        await press(page, level === 1 ? '完成体验' : '下一关');
+        await expectHeading(page, title);
+      },
+    });
+    if (level === 1 || level === 5) {
+      states.push({
+        name: `s2-l${level}-settings`,
+        reach: async (page) => {
+          await press(page, '⚙ 设置');
+          await waitFor(page, '.code-settings-panel');
+        },
+      });
+    }
+    const closeSettings = async (page: Page) => {
+      if (level === 1 || level === 5) await press(page, '⚙ 设置');
+    };
+    if (level === 5) {
+      states.push({
+        name: 's2-l5-wrong',
+        answer: true,
+        reach: async (page) => {
+          await closeSettings(page);
+          await matchPair(page, matchPairs[0][0], '把较大的数往右送');
+          await waitFor(page, '.code-match-feedback.wrong');
+        },
+      });
+      states.push({
+        name: 's2-l5-solved',
+        answer: true,
+        reach: async (page) => {
+          for (const [code, meaning] of matchPairs) await matchPair(page, code, meaning);
+          await waitFor(page, '.code-match-feedback.done');
+        },
+      });
+      continue;
+    }
+    const line = stage2Lines[level];
+    states.push({
+      name: `s2-l${level}-wrong`,
+      answer: true,
+      reach: async (page) => {
+        await closeSettings(page);
+        await pickTokens(page, line.wrong);
+        await waitFor(page, '.interactive-status-line.wrong');
+      },
+    });
+    states.push({
+      name: `s2-l${level}-solved`,
+      answer: true,
+      reach: async (page) => {
+        await press(page, '重新拼装');
+        await pickTokens(page, line.right);
+        await waitFor(page, '.interactive-status-line.correct');
+      },
+    });
+  }
+  states.push({
+    name: 's2-completion',
+    reach: async (page) => {
+      await press(page, '下一关');
+      await expectHeading(page, '阶段结算：代码拼装完成');
+    },
+  });
+  return states;
+}
+
+// ---- Stage 3: entered from the stage-2 completion page.
+const feedback = (state: 'correct' | 'wrong') => `.upgrade-feedback.${state}`;
+const rightFlags = ['false', 'true', 'false', 'true', 'false', 'false', 'false', 'false'];
+
+async function placeBlocks(page: Page, order: Array<[card: number, slot: string]>) {
+  for (const [card, slot] of order) {
+    await page.locator('.code-fragment-button').nth(card).click();
+    await press(page, slot);
+  }
+}
+
+function stage3States(): LessonState[] {
+  return [
+    {
+      name: 's3-l1-initial',
+      reach: async (page) => {
+        await page.locator('.code-completion-actions').getByRole('button', { name: '进入第三阶段' }).click();
+        await expectHeading(page, '第 1 关：第 3 轮以后还会变吗？');
+      },
+    },
+    {
+      name: 's3-l1-wrong',
+      answer: true,
+      reach: async (page) => {
+        await press(page, '3', '5', '6', '8', '7');
+        await waitFor(page, feedback('wrong'));
+      },
+    },
+    {
+      name: 's3-l1-round3',
+      answer: true,
+      reach: async (page) => {
+        await press(page, '第3轮第4个位置', '7', '第3轮第5个位置', '8');
+        await waitFor(page, feedback('correct'));
+      },
+    },
+    {
+      name: 's3-l1-solved',
+      answer: true,
+      reach: async (page) => {
+        await press(page, '结束排序');
+        await button(page, '下一关').waitFor();
+      },
+    },
+    {
+      name: 's3-l2-initial',
+      reach: async (page) => {
+        await press(page, '下一关');
+        await expectHeading(page, '第 2 关：监视器监视交换变化');
+      },
+    },
+    {
+      name: 's3-l2-filling',
+      reach: async (page) => {
+        await press(page, ...rightFlags.slice(0, 3).map((v) => `flag = ${v}`));
+        await waitFor(page, '.monitor-slot-cancel');
+      },
+    },
+    {
+      name: 's3-l2-wrong',
+      answer: true,
+      reach: async (page) => {
+        await press(page, ...rightFlags.slice(3).map(() => 'flag = true'), '检查监视器');
+        await waitFor(page, '.upgrade-summary-card.danger-card');
+      },
+    },
+    {
+      name: 's3-l2-solved',
+      answer: true,
+      reach: async (page) => {
+        await press(page, '重新填写', ...rightFlags.map((v) => `flag = ${v}`), '检查监视器');
+        await waitFor(page, feedback('correct'));
+      },
+    },
+    {
+      name: 's3-l3-initial',
+      reach: async (page) => {
+        await press(page, '下一关');
+        await expectHeading(page, '第 3 关：监视器放在哪里？');
+      },
+    },
+    {
+      name: 's3-l3-wrong',
+      answer: true,
+      reach: async (page) => {
+        await press(page, '位置 3', '检查位置');
+        await waitFor(page, feedback('wrong'));
+      },
+    },
+    {
+      name: 's3-l3-solved',
+      answer: true,
+      reach: async (page) => {
+        await press(page, '位置 1', '检查位置');
+        await waitFor(page, feedback('correct'));
+      },
+    },
+    {
+      name: 's3-l4-initial',
+      reach: async (page) => {
+        await press(page, '下一关');
+        await expectHeading(page, '第 4 关：把监视器接进代码');
+      },
+    },
+    {
+      name: 's3-l4-wrong',
+      answer: true,
+      reach: async (page) => {
+        await placeBlocks(page, [[2, '位置 1'], [0, '位置 2'], [1, '位置 3']]);
+        await press(page, '检查代码');
+        await waitFor(page, feedback('wrong'));
+      },
+    },
+    {
+      name: 's3-l4-solved',
+      answer: true,
+      reach: async (page) => {
+        await press(page, '重新放置');
+        await placeBlocks(page, [[1, '位置 1'], [0, '位置 2'], [2, '位置 3']]);
+        await press(page, '检查代码');
+        await waitFor(page, feedback('correct'));
+      },
+    },
+    {
+      name: 's3-summary',
+      reach: async (page) => {
+        await press(page, '查看阶段总结');
+        await expectHeading(page, '冒泡升级完成：监视器已经装好');
+      },
+    },
+  ];
+}
+
+/** Every state of the lesson in the order one student session meets them. */
+export const lessonStates: LessonState[] = [
+  { name: 'home', reach: (page) => expectHeading(page, '冒泡排序互动闯关') },
+  ...stage1States(),
+  ...stage2States(),
+  ...stage3States(),
+];
+
+export const stage3Level2States = new Set(['s3-l2-initial', 's3-l2-filling', 's3-l2-wrong', 's3-l2-solved']);
+
+/** Waits until a resize has been laid out and painted. */
+export function settle(page: Page) {
+  return page.evaluate(() => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+}
