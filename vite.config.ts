@@ -2,6 +2,7 @@ import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+import { minify } from 'uglify-js';
 import { readSurveyUrl, renderSurveyImage } from './tools/survey.ts';
 
 // The launcher embeds these exact names and the page document refers to them,
@@ -43,11 +44,49 @@ function keepPrefixedPairs(): Plugin {
   };
 }
 
+// --- Script size (build only) ---------------------------------------------
+// The JSX runtime is a CommonJS module, so every element would be called as
+// `(0,x.jsx)(...)` through its namespace; module-level bindings of the very same
+// runtime functions make each call a plain `f(...)`.
+const JSX_BINDINGS = '\0mossbeam-jsx-runtime';
+
+function jsxRuntimeBindings(): Plugin {
+  return {
+    name: 'mossbeam-jsx-runtime-bindings',
+    apply: 'build',
+    enforce: 'pre',
+    resolveId(id, importer) {
+      return id === 'react/jsx-runtime' && importer !== JSX_BINDINGS ? JSX_BINDINGS : null;
+    },
+    load(id) {
+      if (id !== JSX_BINDINGS) return null;
+      return "import * as runtime from 'react/jsx-runtime';\nexport const { jsx, jsxs, Fragment } = runtime;\n";
+    },
+  };
+}
+
+// A second minifier pass over the finished script: it finds several KB that
+// the bundler's own minifier leaves, mostly inside the renderer.
+function secondMinifierPass(): Plugin {
+  return {
+    name: 'mossbeam-second-minifier-pass',
+    apply: 'build',
+    generateBundle(_options, bundle) {
+      for (const file of Object.values(bundle)) {
+        if (file.type !== 'chunk') continue;
+        const result = minify(file.code, { module: true, toplevel: true, compress: { passes: 2 }, mangle: { toplevel: true } });
+        if (result.error) throw result.error;
+        file.code = result.code;
+      }
+    },
+  };
+}
+
 export default defineConfig({
   root: fileURLToPath(new URL('./web', import.meta.url)),
   base: './',
   publicDir: false,
-  plugins: [react(), surveyImage(), keepPrefixedPairs()],
+  plugins: [react(), surveyImage(), keepPrefixedPairs(), jsxRuntimeBindings(), secondMinifierPass()],
   define: {
     __SURVEY_URL__: JSON.stringify(surveyUrl),
   },

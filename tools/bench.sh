@@ -5,7 +5,9 @@
 # cold start, peak memory and program size. Prints a table with the ratio
 # launcher/nginx for each figure.
 # Usage: tools/bench.sh LAUNCHER DIST_DIR
-#   BENCH_SECONDS per wrk run (3), BENCH_REPEATS runs per row (3), BENCH_START_RUNS (15)
+#   BENCH_SECONDS per wrk run (3), BENCH_REPEATS runs per row (3), BENCH_START_RUNS (15);
+#   then the first contentful paint of "/" against a bare React page (tools/bench-paint.mjs):
+#   BENCH_PAINT_RUNS contexts per page (9), BENCH_PAINT=0 to skip it
 set -euo pipefail
 
 launcher=$(realpath "${1:?usage: $0 LAUNCHER DIST_DIR}")
@@ -189,3 +191,12 @@ printf '%-34s %12s %12s %6s\n' 'peak RSS under load (KiB)' "$l_rss" "$n_rss" "$(
 printf '%-34s %12s %12s %6s\n' 'program size (bytes)' "$l_size" "$n_size" "$(ratio "$l_size" "$n_size")"
 echo "(nginx's peak RSS is its largest process, master or worker; its size excludes shared libraries and"
 echo " the $lesson_size bytes of lesson files it reads from disk, which the launcher carries inside.)"
+
+# --- first paint of the home page against a bare React page built the same way
+echo
+if [ "${BENCH_PAINT:-1}" = 0 ]; then
+  echo "(first-paint comparison skipped: BENCH_PAINT=0)"
+else
+  (cd "$here/.." && npx vite build --config tools/bench-react/vite.config.ts --logLevel error) || die "the bare React page did not build"
+  node "$here/bench-paint.mjs" "$dist" "$here/../build/bench-react" || die "the first-paint comparison failed"
+fi
