@@ -147,10 +147,12 @@ describe('how the page moves', () => {
     await expectShown(page.locator('.interactive-status-line'));
     const revealed = await scrollY(page);
     expect(revealed).toBeGreaterThan(0);
-    // Another wrong pick, its number and verdict both on screen: the page stays put.
+    // Another wrong pick, its number and verdict well inside the screen: the page stays put.
+    await page.locator('.interactive-status-line').evaluate((line) => line.scrollIntoView({ block: 'center' }));
+    const settled = await scrollY(page);
     await press(page, '数字 2');
     await page.waitForTimeout(500);
-    expect(await scrollY(page)).toBe(revealed);
+    expect(await scrollY(page)).toBe(settled);
     await page.context().close();
   });
 

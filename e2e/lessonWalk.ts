@@ -239,7 +239,7 @@ function stage3States(): LessonState[] {
       name: 's3-l1-round3',
       answer: true,
       reach: async (page) => {
-        await press(page, '第3轮第4个位置', '7', '第3轮第5个位置', '8');
+        await press(page, '第3轮第4个位置：8', '7', '第3轮第5个位置：7', '8');
         await waitFor(page, feedback('correct'));
       },
     },
