@@ -369,6 +369,7 @@ void Server::Impl::onAccept(error_code ec, tcp::socket socket) {
         return;
     }
     retryDelay = std::chrono::milliseconds(0);
+    platform::keepFromChildren(socket.native_handle());
     // Answers go out in one write each; there is nothing to gain from
     // holding small segments back.
     error_code ignored;
@@ -388,6 +389,8 @@ std::string Server::listen() {
     error_code ec;
     acceptor.open(endpoint.protocol(), ec);
     if (ec) return where + "socket: " + ec.message();
+    if (!platform::keepFromChildren(acceptor.native_handle()))
+        return where + "socket: cannot keep it from child processes";
     acceptor.bind(endpoint, ec);
     if (ec) return where + "bind: " + ec.message();
     acceptor.listen(net::socket_base::max_listen_connections, ec);
