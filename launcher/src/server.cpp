@@ -52,10 +52,14 @@ constexpr std::size_t lingerBytes = 1024 * 1024;
 
 std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
 
-bool isTemporaryAcceptError(const error_code& ec) {
-    return ec == net::error::no_descriptors || ec == net::error::no_buffer_space ||
-           ec == net::error::no_memory || ec == net::error::connection_aborted ||
-           ec == net::error::connection_reset || ec == net::error::try_again;
+// Whether a failed accept means the listener itself is gone or unusable.
+// Everything else concerns one connection or a passing shortage (out of
+// descriptors or memory, a firewall refusing one peer, a peer that gave up
+// or a network error reported on it) and the listener goes on working.
+bool concernsListener(const error_code& ec) {
+    return ec == net::error::bad_descriptor || ec == net::error::not_socket || ec == net::error::invalid_argument ||
+           ec == net::error::operation_not_supported || ec == net::error::operation_aborted ||
+           ec == net::error::fault;
 }
 
 }  // namespace
@@ -354,9 +358,9 @@ void Server::Impl::onAccept(error_code ec, tcp::socket socket) {
             std::lock_guard<std::mutex> lock(mutex);
             if (closed) return;
         }
-        if (isTemporaryAcceptError(ec)) {
-            // Out of descriptors or a client that gave up: wait a little
-            // and go on, as the listener itself is fine.
+        if (!concernsListener(ec)) {
+            // Wait a little and go on: a shortage may take a moment to
+            // pass, and retrying at once would spin on it.
             using std::chrono::milliseconds;
             retryDelay = retryDelay.count() == 0 ? milliseconds(5) : std::min(retryDelay * 2, milliseconds(1000));
             acceptRetry.expires_after(retryDelay);
