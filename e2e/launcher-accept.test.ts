@@ -34,6 +34,9 @@ async function startFaulty(faults: (keyof typeof errno)[]) {
       ...process.env,
       PATH: `${opener.dir}:${process.env.PATH ?? ''}`,
       LD_PRELOAD: faultLibrary,
+      // A sanitizer build wants its runtime loaded first; the preloaded
+      // library uses nothing of it.
+      ASAN_OPTIONS: [process.env.ASAN_OPTIONS, 'verify_asan_link_order=0'].filter(Boolean).join(':'),
       MOSSBEAM_ACCEPT_FAULTS: faults.map((name) => errno[name]).join(','),
       MOSSBEAM_ACCEPT_FAULTS_LOG: log,
     },
