@@ -126,7 +126,7 @@ test-sanitize: $(DIST)/index.html node_modules/.package-lock.json
 	cmake --build $(ASAN_BUILD) -j2
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error
 	MOSSBEAM_BIN=$(ASAN_BUILD)/mossbeam MOSSBEAM_LOAD_SECONDS=10 npx vitest run --config vitest.e2e.config.ts \
-	  e2e/launcher.test.ts e2e/launcher-input.test.ts e2e/launcher-load.test.ts
+	  e2e/launcher.test.ts e2e/launcher-input.test.ts e2e/launcher-load.test.ts e2e/launcher-child.test.ts e2e/launcher-accept.test.ts
 
 fuzz: $(DIST)/index.html
 	@tools/ensure-packages.sh $(FUZZ_PACKAGES)

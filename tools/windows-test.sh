@@ -5,7 +5,8 @@
 # winebrowser, which runs the host's xdg-open, here a stand-in that records
 # the address), "/" serves the page document and the script comes with its
 # JavaScript type, "/shutdown" answers the closing text and the program
-# exits with status 0.
+# exits with status 0, after which the port refuses connections although
+# the browser stand-in is still running.
 # Usage: tools/windows-test.sh PROGRAM.exe DIST_DIR
 set -euo pipefail
 
@@ -20,6 +21,7 @@ export WINEDLLOVERRIDES='mscoree,mshtml='
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -s "$work/opener.pid" ] && kill "$(cat "$work/opener.pid")" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
@@ -37,9 +39,15 @@ timeout 60 wineserver -w || true
 echo "windows-test: prefix ready in $((SECONDS - started)) s"
 
 mkdir "$work/opener"
+# Like a browser that was not running yet, the stand-in outlives the
+# program; it notes what it was given (from a subshell, so that the shell's
+# own redirection is not among it).
 cat >"$work/opener/xdg-open" <<SCRIPT
 #!/bin/sh
+(exec > '$work/opener-fds.txt'; ls -l /proc/\$\$/fd)
+echo \$\$ > '$work/opener.pid'
 printf '%s\n' "\$1" >> '$work/opened.txt'
+exec sleep 8
 SCRIPT
 chmod +x "$work/opener/xdg-open"
 
@@ -78,4 +86,13 @@ pid=
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 [ ! -s "$work/out" ] || fail "the program wrote to standard output"
 [ "$(wc -l <"$work/opened.txt")" -eq 1 ] || fail "the browser was opened more than once"
-echo "windows-test: $opened served /, the script and /shutdown, exit status 0 ($((SECONDS - ran)) s run, $((SECONDS - started)) s in all)"
+
+# The browser stand-in still runs, yet nothing may listen on the port any
+# more: a new connection is refused at once (curl's status 7).
+kill -0 "$(cat "$work/opener.pid")" 2>/dev/null || fail "the browser stand-in did not linger"
+status=0
+curl -sS --max-time 5 -o /dev/null "$url/" 2>/dev/null || status=$?
+[ "$status" -eq 7 ] || fail "after the end the port still answered (curl status $status)"
+# None of the program's sockets reached the browser.
+! grep -q 'socket:' "$work/opener-fds.txt" || fail "the browser was given sockets: $(grep 'socket:' "$work/opener-fds.txt")"
+echo "windows-test: $opened served /, the script and /shutdown, exit status 0, the port closed behind it ($((SECONDS - ran)) s run, $((SECONDS - started)) s in all)"

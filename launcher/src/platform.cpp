@@ -65,6 +65,10 @@ std::string httpDate(std::time_t when) {
 
 #ifdef _WIN32
 
+bool keepFromChildren(NativeSocket socket) {
+    return SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0) != 0;
+}
+
 namespace {
 
 bool isFile(const std::wstring& path) {
@@ -131,6 +135,11 @@ bool openBrowser(const std::string& url) {
 
 #else
 
+bool keepFromChildren(NativeSocket socket) {
+    int flags = fcntl(socket, F_GETFD);
+    return flags != -1 && fcntl(socket, F_SETFD, flags | FD_CLOEXEC) != -1;
+}
+
 bool openBrowser(const std::string& url) {
 #ifdef __APPLE__
     const char* program = "open";
@@ -141,12 +150,29 @@ bool openBrowser(const std::string& url) {
     // silent; their stderr is left alone for diagnostics.
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attrs;
+    if (posix_spawnattr_init(&attrs) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return false;
+    }
+    bool ready = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0;
+    // Nothing but the three standard streams goes to the child. Our sockets
+    // are marked close-on-exec, but a connection accepted on another thread
+    // is open for a moment before it is marked; and a descriptor that we
+    // were given ourselves is no business of the browser either.
+#if defined(__APPLE__)
+    ready = ready && posix_spawn_file_actions_addinherit_np(&actions, 0) == 0 &&
+            posix_spawn_file_actions_addinherit_np(&actions, 2) == 0 &&
+            posix_spawnattr_setflags(&attrs, POSIX_SPAWN_CLOEXEC_DEFAULT) == 0;
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    ready = ready && posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+#endif
 
     std::string arg = url;
     char* argv[] = {const_cast<char*>(program), arg.data(), nullptr};
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    int rc = ready ? posix_spawnp(&pid, program, &actions, &attrs, argv, environ) : -1;
+    posix_spawnattr_destroy(&attrs);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
 

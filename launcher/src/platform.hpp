@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -9,6 +10,19 @@ namespace mossbeam::platform {
 // when the handler could not be started at all; what it does afterwards is
 // not our concern.
 bool openBrowser(const std::string& url);
+
+// A socket as the system knows it (SOCKET on Windows, a descriptor elsewhere).
+#ifdef _WIN32
+using NativeSocket = std::uintptr_t;
+#else
+using NativeSocket = int;
+#endif
+
+// Marks a socket so that no program we start receives it. A browser that
+// the opener starts may outlive us, and holding our listener it would keep
+// the port answering after the lesson has ended. False if the system
+// refused.
+bool keepFromChildren(NativeSocket socket);
 
 // Local time as "YYYY/MM/DD hh:mm:ss".
 std::string localTimestamp(std::time_t when);

@@ -26,7 +26,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "payload_body.hpp"
+#include "discard_body.hpp"
+#include "head.hpp"
 #include "platform.hpp"
 #include "reply.hpp"
 #include "router.hpp"
@@ -52,10 +53,38 @@ constexpr std::size_t lingerBytes = 1024 * 1024;
 
 std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
 
-bool isTemporaryAcceptError(const error_code& ec) {
-    return ec == net::error::no_descriptors || ec == net::error::no_buffer_space ||
-           ec == net::error::no_memory || ec == net::error::connection_aborted ||
-           ec == net::error::connection_reset || ec == net::error::try_again;
+// The Date of an answer sent now. It changes once a second, and formatting
+// it for every answer would cost more than the rest of a small header.
+std::string_view dateNow() {
+    thread_local std::time_t at = -1;
+    thread_local std::string text;
+    std::time_t now = std::time(nullptr);
+    if (now != at) {
+        text = platform::httpDate(now);
+        at = now;
+    }
+    return text;
+}
+
+// The buffers of one answer, header block first, as a sequence that is
+// cheap to copy: the write keeps a copy of it while it runs.
+struct BufferList {
+    using value_type = net::const_buffer;
+    using const_iterator = const net::const_buffer*;
+    const net::const_buffer* first;
+    const net::const_buffer* last;
+    const_iterator begin() const { return first; }
+    const_iterator end() const { return last; }
+};
+
+// Whether a failed accept means the listener itself is gone or unusable.
+// Everything else concerns one connection or a passing shortage (out of
+// descriptors or memory, a firewall refusing one peer, a peer that gave up
+// or a network error reported on it) and the listener goes on working.
+bool concernsListener(const error_code& ec) {
+    return ec == net::error::bad_descriptor || ec == net::error::not_socket || ec == net::error::invalid_argument ||
+           ec == net::error::operation_not_supported || ec == net::error::operation_aborted ||
+           ec == net::error::fault;
 }
 
 }  // namespace
@@ -214,23 +243,24 @@ private:
     void send(Reply answer, bool keepAlive, unsigned version = 11) {
         keepAlive = keepAlive && !answer.close;
         shutdownAfter_ = answer.shutdown;
-        res_.emplace();
-        auto& res = *res_;
-        res.version(version);
-        res.result(answer.status);
-        res.set(http::field::date, platform::httpDate(std::time(nullptr)));
-        for (const auto& [name, value] : answer.headers) res.set(name, value);
-        res.content_length(answer.contentLength);
-        res.keep_alive(keepAlive);
-        res.body() = std::move(answer.body);
-        http::async_write(stream_, res,
-                          beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
+        renderHead(answer, keepAlive, version, dateNow(), head_);
+        body_ = std::move(answer.body);
+        // The body's pieces go out as they are: a stored file reaches the
+        // client without being copied per request.
+        out_.clear();
+        out_.emplace_back(head_.data(), head_.size());
+        for (const auto& piece : body_.pieces()) {
+            auto bytes = body_.view(piece);
+            if (!bytes.empty()) out_.emplace_back(bytes.data(), bytes.size());
+        }
+        net::async_write(stream_, BufferList{out_.data(), out_.data() + out_.size()},
+                         beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
     }
 
     void onWrite(bool keepAlive, error_code ec, std::size_t) {
         // The shutdown was asked for whether or not its answer arrived.
         if (shutdownAfter_) server_.scheduleClose();
-        res_.reset();
+        body_ = Payload();
         if (aborted_) return;
         if (ec) return abortNow();
         if (!keepAlive) return closeGently();
@@ -256,7 +286,9 @@ private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<DiscardBody>> parser_;
-    std::optional<http::response<PayloadBody>> res_;
+    std::string head_;
+    Payload body_;
+    std::vector<net::const_buffer> out_;
     Server::Impl& server_;
     bool aborted_ = false;
     bool shutdownAfter_ = false;
@@ -354,9 +386,9 @@ void Server::Impl::onAccept(error_code ec, tcp::socket socket) {
             std::lock_guard<std::mutex> lock(mutex);
             if (closed) return;
         }
-        if (isTemporaryAcceptError(ec)) {
-            // Out of descriptors or a client that gave up: wait a little
-            // and go on, as the listener itself is fine.
+        if (!concernsListener(ec)) {
+            // Wait a little and go on: a shortage may take a moment to
+            // pass, and retrying at once would spin on it.
             using std::chrono::milliseconds;
             retryDelay = retryDelay.count() == 0 ? milliseconds(5) : std::min(retryDelay * 2, milliseconds(1000));
             acceptRetry.expires_after(retryDelay);
@@ -369,6 +401,7 @@ void Server::Impl::onAccept(error_code ec, tcp::socket socket) {
         return;
     }
     retryDelay = std::chrono::milliseconds(0);
+    platform::keepFromChildren(socket.native_handle());
     // Answers go out in one write each; there is nothing to gain from
     // holding small segments back.
     error_code ignored;
@@ -388,6 +421,8 @@ std::string Server::listen() {
     error_code ec;
     acceptor.open(endpoint.protocol(), ec);
     if (ec) return where + "socket: " + ec.message();
+    if (!platform::keepFromChildren(acceptor.native_handle()))
+        return where + "socket: cannot keep it from child processes";
     acceptor.bind(endpoint, ec);
     if (ec) return where + "bind: " + ec.message();
     acceptor.listen(net::socket_base::max_listen_connections, ec);
