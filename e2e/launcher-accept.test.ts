@@ -14,7 +14,7 @@ const datedLine = /^\d{4}\/\d{2}\/\d{2} \d{2}:\d{2}:\d{2} .+\n$/;
 const page = readFileSync(join(distDir, 'index.html'));
 const { errno } = constants;
 
-let cleanup: (() => void)[] = [];
+const cleanup: (() => void)[] = [];
 afterEach(() => {
   for (const undo of cleanup.splice(0).reverse()) undo();
 });

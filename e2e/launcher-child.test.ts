@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { afterEach, expect, it } from 'vitest';
 import { launcherBinary, waitFor } from './harness';
 
-let cleanup: (() => void)[] = [];
+const cleanup: (() => void)[] = [];
 afterEach(() => {
   for (const undo of cleanup.splice(0).reverse()) undo();
 });
@@ -48,7 +48,7 @@ function lingeringOpener() {
     const fds = new Map<number, string>();
     for (const line of lines) {
       const link = / (\d+) -> (.*)$/.exec(line);
-      if (link) fds.set(Number(link[1]), link[2]!);
+      if (link) fds.set(Number(link[1]), link[2]);
     }
     const pid = Number(lines.find((l) => l.startsWith('pid '))?.slice(4));
     const url = lines.find((l) => l.startsWith('url '))?.slice(4) ?? '';
