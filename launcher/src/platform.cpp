@@ -8,7 +8,7 @@
 #endif
 #include <windows.h>
 #else
-#include <errno.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>

@@ -49,7 +49,7 @@ constexpr std::uint32_t headerLimit = 64 * 1024;
 // read and dropped for a moment: closing a socket with unread input resets
 // the connection, and the reset can destroy the answer before it is read.
 constexpr auto lingerTime = std::chrono::seconds(1);
-constexpr std::size_t lingerBytes = 1024 * 1024;
+constexpr std::size_t lingerBytes = std::size_t{1024} * 1024;
 
 std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
 
