@@ -22,7 +22,10 @@ interface Finding {
 declare global {
   interface Window {
     axe: {
-      run: (context: Document, options: object) => Promise<{
+      run: (
+        context: Document,
+        options: object,
+      ) => Promise<{
         violations: Array<{ id: string; impact: string | null; nodes: Array<{ target: unknown[]; failureSummary?: string }> }>;
       }>;
     };
@@ -73,7 +76,16 @@ async function open(width: number): Promise<Page> {
 async function walkStage1(page: Page, found: Finding[]) {
   await page.getByRole('button', { name: /第一阶段/ }).click();
   await page.getByText('本阶段任务').waitFor();
-  const answers = [['数字 8'], ['数字 5', '数字 2'], ['数字 2', '数字 5'], ['数字 5', '数字 8'], ['数字 5', '数字 8'], ['数字 1', '数字 8'], ['数字 4', '数字 8'], ['数字 4']];
+  const answers = [
+    ['数字 8'],
+    ['数字 5', '数字 2'],
+    ['数字 2', '数字 5'],
+    ['数字 5', '数字 8'],
+    ['数字 5', '数字 8'],
+    ['数字 1', '数字 8'],
+    ['数字 4', '数字 8'],
+    ['数字 4'],
+  ];
   for (const [i, answer] of answers.entries()) {
     const where = `stage 1 step ${i + 1}`;
     found.push(...(await audit(page, `${where} start`)));
@@ -169,7 +181,11 @@ async function walkStage3(page: Page, found: Finding[]) {
   await waitForTitle(page, '第 4 关：把监视器接进代码');
   found.push(...(await audit(page, 'stage 3 level 4 start')));
   const cards = page.locator('.code-fragment-button');
-  for (const [card, slot] of [[0, '位置 1'], [1, '位置 2'], [2, '位置 3']] as const) {
+  for (const [card, slot] of [
+    [0, '位置 1'],
+    [1, '位置 2'],
+    [2, '位置 3'],
+  ] as const) {
     await cards.nth(card).click();
     await press(page, slot);
   }

@@ -52,7 +52,12 @@ export function makeOpenerStandIn(): OpenerStandIn {
   return {
     dir,
     record,
-    recorded: () => (existsSync(record) ? readFileSync(record, 'utf8').split('\n').filter((l) => l !== '') : []),
+    recorded: () =>
+      existsSync(record)
+        ? readFileSync(record, 'utf8')
+            .split('\n')
+            .filter((l) => l !== '')
+        : [],
     dispose: () => rmSync(dir, { recursive: true, force: true }),
   };
 }

@@ -4,8 +4,7 @@ import { lessonInBrowser, openLesson } from './harness';
 
 const shared = lessonInBrowser();
 
-const gridColumns = (page: Page) =>
-  page.$eval('.trial-stage-grid', (grid) => getComputedStyle(grid).gridTemplateColumns.split(' ').length);
+const gridColumns = (page: Page) => page.$eval('.trial-stage-grid', (grid) => getComputedStyle(grid).gridTemplateColumns.split(' ').length);
 
 describe('home page in Chromium through the launcher', () => {
   it('is what the lesson address shows, in the dark theme', async () => {
@@ -35,21 +34,20 @@ describe('home page in Chromium through the launcher', () => {
     await page.context().close();
   });
 
-  it.each([
-    ['第一阶段：看懂冒泡过程'],
-    ['第二阶段：代码互动拼装'],
-    ['第三阶段：冒泡升级'],
-  ])('opens %s from its card, and a reload returns home', async (heading) => {
-    const page = await openLesson(shared.browser, shared.lesson.url);
-    await page.getByRole('button', { name: new RegExp(heading) }).click();
-    await page.waitForSelector('.interactive-page');
-    expect(await page.locator('.trial-stage-grid').count()).toBe(0);
-    expect(new URL(page.url()).pathname).toBe('/');
-    await page.reload();
-    await page.waitForSelector('.trial-stage-grid');
-    expect(await page.locator('.interactive-page').count()).toBe(0);
-    await page.context().close();
-  });
+  it.each([['第一阶段：看懂冒泡过程'], ['第二阶段：代码互动拼装'], ['第三阶段：冒泡升级']])(
+    'opens %s from its card, and a reload returns home',
+    async (heading) => {
+      const page = await openLesson(shared.browser, shared.lesson.url);
+      await page.getByRole('button', { name: new RegExp(heading) }).click();
+      await page.waitForSelector('.interactive-page');
+      expect(await page.locator('.trial-stage-grid').count()).toBe(0);
+      expect(new URL(page.url()).pathname).toBe('/');
+      await page.reload();
+      await page.waitForSelector('.trial-stage-grid');
+      expect(await page.locator('.interactive-page').count()).toBe(0);
+      await page.context().close();
+    },
+  );
 
   it('disables the survey button in a build without a survey address', async () => {
     const page = await openLesson(shared.browser, shared.lesson.url);

@@ -49,38 +49,59 @@ const cases: Array<[string, HostileCase]> = [
     'stage 1: 125,000-entry lists on a fill level',
     {
       stage: 1,
-      stored: (h) => JSON.stringify({
-        steps: [
-          {
-            kind: 'fill-two-slots',
-            title: '填空',
-            activeIndexes: h.count(125_000),
-            leadingNumbers: h.count(125_000),
-            candidates: h.count(125_000),
-            remainingNumbers: h.count(125_000),
-          },
-        ],
-      }),
+      stored: (h) =>
+        JSON.stringify({
+          steps: [
+            {
+              kind: 'fill-two-slots',
+              title: '填空',
+              activeIndexes: h.count(125_000),
+              leadingNumbers: h.count(125_000),
+              candidates: h.count(125_000),
+              remainingNumbers: h.count(125_000),
+            },
+          ],
+        }),
       title: '填空',
     },
   ],
   [
     'stage 1: 125,000 locked numbers on a boundary level',
-    { stage: 1, stored: (h) => JSON.stringify({ steps: [{ kind: 'pick-boundary', lockedNumbers: h.count(125_000), correctSequence: h.count(125_000) }] }), title: '第 1 关：第一轮排查' },
+    {
+      stage: 1,
+      stored: (h) =>
+        JSON.stringify({ steps: [{ kind: 'pick-boundary', lockedNumbers: h.count(125_000), correctSequence: h.count(125_000) }] }),
+      title: '第 1 关：第一轮排查',
+    },
   ],
   [
     'stage 1: a title and a mission of 2 million characters',
-    { stage: 1, stored: () => JSON.stringify({ missionText: '任'.repeat(2_000_000), steps: [{ title: 'W'.repeat(2_000_000) }] }), title: '第 1 关：第一轮排查' },
+    {
+      stage: 1,
+      stored: () => JSON.stringify({ missionText: '任'.repeat(2_000_000), steps: [{ title: 'W'.repeat(2_000_000) }] }),
+      title: '第 1 关：第一轮排查',
+    },
   ],
   [
     'stage 1: numbers of 400,000 digits',
-    { stage: 1, stored: () => JSON.stringify({ steps: [{ arrayState: ['8'.repeat(400_000), 2, 8, 1, 4], targetValue: '8'.repeat(400_000) }] }), title: '第 1 关：第一轮排查' },
+    {
+      stage: 1,
+      stored: () => JSON.stringify({ steps: [{ arrayState: ['8'.repeat(400_000), 2, 8, 1, 4], targetValue: '8'.repeat(400_000) }] }),
+      title: '第 1 关：第一轮排查',
+    },
   ],
   [
     'stage 1: 100,000-deep nesting',
     {
       stage: 1,
-      stored: (h) => h.withDeep({ extra: '@deep', steps: [{ title: '@deep', briefLines: '@deep', arrayState: '@deep' }, null, null, null, null, { phases: '@deep' }] }, h.deep(100_000)),
+      stored: (h) =>
+        h.withDeep(
+          {
+            extra: '@deep',
+            steps: [{ title: '@deep', briefLines: '@deep', arrayState: '@deep' }, null, null, null, null, { phases: '@deep' }],
+          },
+          h.deep(100_000),
+        ),
       title: '第 1 关：第一轮排查',
     },
   ],
@@ -88,14 +109,15 @@ const cases: Array<[string, HostileCase]> = [
     'stage 1: huge counts and indexes',
     {
       stage: 1,
-      stored: (h) => JSON.stringify({
-        steps: [
-          { kind: 'double-fill-two-slots', phases: h.count(125_000).map(() => ({ candidates: [1, 2] })), pointerIndex: 1e308 },
-          ...h.count(5).map(() => null),
-          { boundaryTargetIndex: Number.MAX_SAFE_INTEGER, splitAfterIndex: 1e308 },
-          ...h.count(125_000).map(() => null),
-        ],
-      }),
+      stored: (h) =>
+        JSON.stringify({
+          steps: [
+            { kind: 'double-fill-two-slots', phases: h.count(125_000).map(() => ({ candidates: [1, 2] })), pointerIndex: 1e308 },
+            ...h.count(5).map(() => null),
+            { boundaryTargetIndex: Number.MAX_SAFE_INTEGER, splitAfterIndex: 1e308 },
+            ...h.count(125_000).map(() => null),
+          ],
+        }),
       title: '第 1 关：第一轮排查',
     },
   ],
@@ -103,7 +125,10 @@ const cases: Array<[string, HostileCase]> = [
     'stage 2: a scene with 125,000 active positions',
     {
       stage: 2,
-      stored: (h) => JSON.stringify({ steps: [{ scenes: [{ label: '现场', arrayState: [5, 2, 8], activeIndexes: h.count(125_000), conclusion: '看' }] }] }),
+      stored: (h) =>
+        JSON.stringify({
+          steps: [{ scenes: [{ label: '现场', arrayState: [5, 2, 8], activeIndexes: h.count(125_000), conclusion: '看' }] }],
+        }),
       title: '第 1 关：代码暗语',
       answer: ['.code-token', '.code-slot.is-filled'],
     },
@@ -112,11 +137,10 @@ const cases: Array<[string, HostileCase]> = [
     'stage 2: 125,000 match pairs',
     {
       stage: 2,
-      stored: (h) => JSON.stringify({
-        steps: [
-          { kind: 'match-pairs', title: '配对', matchPairs: h.count(125_000).map((k) => ({ id: `${k}`, code: '', meaning: '' })) },
-        ],
-      }),
+      stored: (h) =>
+        JSON.stringify({
+          steps: [{ kind: 'match-pairs', title: '配对', matchPairs: h.count(125_000).map((k) => ({ id: `${k}`, code: '', meaning: '' })) }],
+        }),
       title: '配对',
     },
   ],
@@ -131,13 +155,21 @@ const cases: Array<[string, HostileCase]> = [
   ],
   [
     'stage 2: a title of 2 million characters',
-    { stage: 2, stored: () => JSON.stringify({ steps: [{ title: '题'.repeat(2_000_000), briefStrong: 'W'.repeat(2_000_000) }] }), title: '第 1 关：代码暗语' },
+    {
+      stage: 2,
+      stored: () => JSON.stringify({ steps: [{ title: '题'.repeat(2_000_000), briefStrong: 'W'.repeat(2_000_000) }] }),
+      title: '第 1 关：代码暗语',
+    },
   ],
   [
     'stage 2: 100,000-deep nesting',
     {
       stage: 2,
-      stored: (h) => h.withDeep({ extra: '@deep', steps: [{ title: '@deep', briefLines: '@deep', scenes: '@deep', matchPairs: '@deep' }] }, h.deep(100_000)),
+      stored: (h) =>
+        h.withDeep(
+          { extra: '@deep', steps: [{ title: '@deep', briefLines: '@deep', scenes: '@deep', matchPairs: '@deep' }] },
+          h.deep(100_000),
+        ),
       title: '第 1 关：代码暗语',
     },
   ],
@@ -145,13 +177,14 @@ const cases: Array<[string, HostileCase]> = [
     'stage 2: huge counts',
     {
       stage: 2,
-      stored: (h) => JSON.stringify({
-        steps: [
-          { slotCount: 1e9, scenes: h.count(50_000).map(() => ({ label: 'x', arrayState: [1], conclusion: 'c' })) },
-          { slotCount: Number.MAX_SAFE_INTEGER },
-          ...h.count(125_000).map(() => null),
-        ],
-      }),
+      stored: (h) =>
+        JSON.stringify({
+          steps: [
+            { slotCount: 1e9, scenes: h.count(50_000).map(() => ({ label: 'x', arrayState: [1], conclusion: 'c' })) },
+            { slotCount: Number.MAX_SAFE_INTEGER },
+            ...h.count(125_000).map(() => null),
+          ],
+        }),
       title: '第 1 关：代码暗语',
     },
   ],

@@ -44,7 +44,9 @@ function lingeringOpener() {
   chmodSync(join(dir, 'open'), 0o755);
   const read = () => {
     if (!existsSync(record)) return undefined;
-    const lines = readFileSync(record, 'utf8').split('\n').filter((l) => l !== '');
+    const lines = readFileSync(record, 'utf8')
+      .split('\n')
+      .filter((l) => l !== '');
     const fds = new Map<number, string>();
     for (const line of lines) {
       const link = / (\d+) -> (.*)$/.exec(line);

@@ -103,7 +103,10 @@ describe('broken requests', () => {
     ['a NUL byte in the raw path', (p: number) => `GET /index\0.html HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\n\r\n`],
     ['a control byte in the raw path', (p: number) => `GET /a\x01b HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\n\r\n`],
     ['a header line without a colon', (p: number) => `GET / HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\nbroken\r\n\r\n`],
-    ['two different Content-Lengths', (p: number) => `POST / HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab`],
+    [
+      'two different Content-Lengths',
+      (p: number) => `POST / HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab`,
+    ],
     ['a negative Content-Length', (p: number) => `POST / HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\nContent-Length: -1\r\n\r\n`],
     ['a broken chunked body', (p: number) => `POST / HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n`],
   ] as const)('%s gets 400 and the connection ends', async (_, raw) => {
@@ -213,9 +216,7 @@ describe('absurd and overlapping ranges', () => {
     expect(res.status).toBe(206);
     const boundary = /boundary=(\S+)$/.exec(res.header('content-type') ?? '')?.[1];
     const parts = res.body.toString('latin1').split(`--${boundary}`).slice(1, -1);
-    expect(parts.map((p) => /Content-Range: (.*)\r\n/.exec(p)?.[1])).toEqual(
-      ranges.map(([a, b]) => `bytes ${a}-${b}/${size}`),
-    );
+    expect(parts.map((p) => /Content-Range: (.*)\r\n/.exec(p)?.[1])).toEqual(ranges.map(([a, b]) => `bytes ${a}-${b}/${size}`));
     parts.forEach((p, i) => {
       const [a, b] = ranges[i];
       const data = Buffer.from(p.slice(p.indexOf('\r\n\r\n') + 4, -2), 'latin1');

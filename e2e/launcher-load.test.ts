@@ -33,8 +33,7 @@ interface Outcome {
 function get(url: string, agent: Agent, target: string, expected: Buffer): Promise<Outcome> {
   const startedAt = Date.now();
   return new Promise((resolve) => {
-    const done = (o: Omit<Outcome, 'target' | 'startedAt' | 'endedAt'>) =>
-      resolve({ target, startedAt, endedAt: Date.now(), ...o });
+    const done = (o: Omit<Outcome, 'target' | 'startedAt' | 'endedAt'>) => resolve({ target, startedAt, endedAt: Date.now(), ...o });
     const req = request(`${url}${target}`, { agent }, (res) => {
       const chunks: Buffer[] = [];
       res.on('data', (c: Buffer) => chunks.push(c));

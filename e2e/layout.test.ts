@@ -42,7 +42,8 @@ async function layoutProblems(width: number): Promise<string[]> {
   if (doc.scrollWidth > doc.clientWidth) problems.push(`page scrolls sideways (${doc.scrollWidth} > ${doc.clientWidth})`);
 
   // Decorations placed beside their box on purpose, and the panel that hangs below the header.
-  const outsideByDesign = '.pointer-hand, .code-lock-label, .code-marker-label, .boundary-number > small, .interactive-settings-panel, .interactive-bg-layer';
+  const outsideByDesign =
+    '.pointer-hand, .code-lock-label, .code-marker-label, .boundary-number > small, .interactive-settings-panel, .interactive-bg-layer';
   const shown = (el: Element) => {
     const style = getComputedStyle(el);
     return style.display !== 'none' && style.visibility !== 'hidden' && el.getClientRects().length > 0;
@@ -101,13 +102,19 @@ async function layoutProblems(width: number): Promise<string[]> {
     for (let a = node instanceof Element ? owner.parentElement : owner; a && a !== document.body; a = a.parentElement) {
       if (scrollsSideways(a)) {
         const box = rectOf(a);
-        if (rect.top < box.top - slack || rect.bottom > box.bottom + slack) problems.push(`${name(node)} spills out of the scroller ${name(a)}`);
+        if (rect.top < box.top - slack || rect.bottom > box.bottom + slack)
+          problems.push(`${name(node)} spills out of the scroller ${name(a)}`);
         inScroller = true;
         break;
       }
       if (!isCard(a)) continue;
       const box = rectOf(a);
-      if (rect.left < box.left - slack || rect.right > box.right + slack || rect.top < box.top - slack || rect.bottom > box.bottom + slack) {
+      if (
+        rect.left < box.left - slack ||
+        rect.right > box.right + slack ||
+        rect.top < box.top - slack ||
+        rect.bottom > box.bottom + slack
+      ) {
         problems.push(`${name(node)} spills out of ${name(a)}`);
         break;
       }
@@ -116,7 +123,8 @@ async function layoutProblems(width: number): Promise<string[]> {
   }
 
   // Every array the student reads stays on one line, in order.
-  const rows = '.number-row, .swap-original-row, .swap-result-row, .swap-candidate-row, .boundary-number-row, .sequence-slots, .code-scene-array-row, .upgrade-number-row, .upgrade-slot-row';
+  const rows =
+    '.number-row, .swap-original-row, .swap-result-row, .swap-candidate-row, .boundary-number-row, .sequence-slots, .code-scene-array-row, .upgrade-number-row, .upgrade-slot-row';
   const items: Element[] = [];
   for (const row of document.querySelectorAll(rows)) {
     if (!shown(row)) continue;
@@ -131,14 +139,16 @@ async function layoutProblems(width: number): Promise<string[]> {
     const l = label.getBoundingClientRect();
     for (const item of items) {
       const r = item.getBoundingClientRect();
-      const overlap = Math.min(l.right, r.right) - Math.max(l.left, r.left) > 1 && Math.min(l.bottom, r.bottom) - Math.max(l.top, r.top) > 1;
+      const overlap =
+        Math.min(l.right, r.right) - Math.max(l.left, r.left) > 1 && Math.min(l.bottom, r.bottom) - Math.max(l.top, r.top) > 1;
       if (overlap) problems.push(`${name(label)} covers ${name(item)}`);
     }
   }
 
   for (const panel of document.querySelectorAll('.interactive-settings-panel')) {
     const r = panel.getBoundingClientRect();
-    if (r.left < -slack || r.right > viewportWidth + slack) problems.push(`the settings panel reaches past the screen (${Math.round(r.left)} to ${Math.round(r.right)})`);
+    if (r.left < -slack || r.right > viewportWidth + slack)
+      problems.push(`the settings panel reaches past the screen (${Math.round(r.left)} to ${Math.round(r.right)})`);
   }
   return problems;
 }

@@ -112,7 +112,14 @@ async function pickTokens(page: Page, tokens: string[]) {
   for (const t of tokens) await token(page, t).click();
 }
 
-const stage2Titles = ['第 1 关：代码暗语', '第 2 关：交换译码', '第 3 关：边界暗号', '第 4 关：排几轮', '第 5 关：内外暗号', '第 6 关：大海捞针'];
+const stage2Titles = [
+  '第 1 关：代码暗语',
+  '第 2 关：交换译码',
+  '第 3 关：边界暗号',
+  '第 4 关：排几轮',
+  '第 5 关：内外暗号',
+  '第 6 关：大海捞针',
+];
 
 const stage2Lines: Record<number, { wrong: string[]; right: string[] }> = {
   1: { wrong: ['a[j+1]', '>', 'a[j]'], right: ['a[j]', '>', 'a[j+1]'] },
@@ -315,7 +322,11 @@ function stage3States(): LessonState[] {
       name: 's3-l4-wrong',
       answer: true,
       reach: async (page) => {
-        await placeBlocks(page, [[2, '位置 1'], [0, '位置 2'], [1, '位置 3']]);
+        await placeBlocks(page, [
+          [2, '位置 1'],
+          [0, '位置 2'],
+          [1, '位置 3'],
+        ]);
         await press(page, '检查代码');
         await waitFor(page, feedback('wrong'));
       },
@@ -325,7 +336,11 @@ function stage3States(): LessonState[] {
       answer: true,
       reach: async (page) => {
         await press(page, '重新放置');
-        await placeBlocks(page, [[1, '位置 1'], [0, '位置 2'], [2, '位置 3']]);
+        await placeBlocks(page, [
+          [1, '位置 1'],
+          [0, '位置 2'],
+          [2, '位置 3'],
+        ]);
         await press(page, '检查代码');
         await waitFor(page, feedback('correct'));
       },

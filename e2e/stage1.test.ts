@@ -134,7 +134,8 @@ describe('stage 1 in Chromium through the launcher', () => {
     const page = await context.newPage();
     await page.goto(shared.lesson.url);
     await page.getByRole('button', { name: /第一阶段/ }).click();
-    const states = () => page.evaluate(() => (window as unknown as { audioLog: Array<{ state: () => string }> }).audioLog.map((c) => c.state()));
+    const states = () =>
+      page.evaluate(() => (window as unknown as { audioLog: Array<{ state: () => string }> }).audioLog.map((c) => c.state()));
 
     expect(await states()).toEqual([]);
     await press(page, '⚙ 设置');

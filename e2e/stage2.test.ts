@@ -52,10 +52,10 @@ const shared = lessonInBrowser();
 
 async function openWithOverride(viewport = { width: 1280, height: 900 }): Promise<Page> {
   const context = await shared.browser.newContext({ viewport });
-  await context.addInitScript(
-    ({ key, value }) => window.localStorage.setItem(key, value),
-    { key: storageKey, value: JSON.stringify(override) },
-  );
+  await context.addInitScript(({ key, value }) => window.localStorage.setItem(key, value), {
+    key: storageKey,
+    value: JSON.stringify(override),
+  });
   const page = await context.newPage();
   await page.goto(shared.lesson.url);
   return page;
@@ -66,8 +66,7 @@ async function expectTitle(page: Page, title: string) {
   expect(await page.locator('h1').textContent()).toBe(title);
 }
 
-const token = (page: Page, text: string) =>
-  page.getByRole('button', { name: text, exact: true }).and(page.locator('.code-token'));
+const token = (page: Page, text: string) => page.getByRole('button', { name: text, exact: true }).and(page.locator('.code-token'));
 
 async function pickAll(page: Page, tokens: string[]) {
   for (const t of tokens) await token(page, t.toLowerCase()).click();
@@ -210,9 +209,7 @@ describe('stage 2 in Chromium through the launcher', () => {
       const box = await block.evaluate((el) => ({ height: el.clientHeight, padding: parseFloat(getComputedStyle(el).paddingTop) * 2 }));
       expect(Math.round((box.height - box.padding) / lineHeight)).toBe(26);
       // At 920px and below the explanations stand under the program.
-      const [program, explain] = await Promise.all(
-        ['.code-final-panel', '.code-explain-panel'].map((s) => page.locator(s).boundingBox()),
-      );
+      const [program, explain] = await Promise.all(['.code-final-panel', '.code-explain-panel'].map((s) => page.locator(s).boundingBox()));
       expect(explain!.y).toBeGreaterThan(program!.y + program!.height - 1);
     } else {
       // The header stacks with its actions under the title; slots and cards shrink.

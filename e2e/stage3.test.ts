@@ -79,7 +79,11 @@ describe('stage 3 in the browser', () => {
     // Level 4: flag = true before the swap is accepted too.
     expect(await heading(page).textContent()).toBe('第 4 关：把监视器接进代码');
     const cards = page.locator('.code-fragment-button');
-    for (const [card, slot] of [[1, '位置 1'], [0, '位置 2'], [2, '位置 3']] as const) {
+    for (const [card, slot] of [
+      [1, '位置 1'],
+      [0, '位置 2'],
+      [2, '位置 3'],
+    ] as const) {
       await cards.nth(card).click();
       await press(page, slot);
     }

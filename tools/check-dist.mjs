@@ -41,7 +41,10 @@ if (!document.test(html)) {
 }
 
 if (found.includes('assets/index-Bmlrz2VO.css')) {
-  const missing = missingDeclarations(readFileSync(sourceStylesheet, 'utf8'), readFileSync(join(dist, 'assets/index-Bmlrz2VO.css'), 'utf8'));
+  const missing = missingDeclarations(
+    readFileSync(sourceStylesheet, 'utf8'),
+    readFileSync(join(dist, 'assets/index-Bmlrz2VO.css'), 'utf8'),
+  );
   if (missing.length > 0) {
     problems.push(`the built stylesheet lost ${missing.length} declaration(s) of web/styles/lesson.css:\n  ${missing.join('\n  ')}`);
   }

@@ -121,9 +121,7 @@ export function readVersion(resources) {
   const tables = {};
   for (const info of root.children.filter((c) => c.key === 'StringFileInfo')) {
     for (const table of info.children) {
-      tables[table.key] = Object.fromEntries(
-        table.children.map((s) => [s.key, s.value.toString('utf16le').replace(/\0+$/, '')]),
-      );
+      tables[table.key] = Object.fromEntries(table.children.map((s) => [s.key, s.value.toString('utf16le').replace(/\0+$/, '')]));
     }
   }
   return { fileVersion: [...word(8), ...word(12)], productVersion: [...word(16), ...word(20)], tables };
@@ -172,7 +170,9 @@ function check(path, previewPath) {
     console.error(`${path}:\n  ${problems.join('\n  ')}`);
     process.exit(1);
   }
-  console.log(`${path}: icon ${sizes.join('/')} px; ${strings.ProductName}, ${strings.FileDescription}, ${version}, ${strings.LegalCopyright}`);
+  console.log(
+    `${path}: icon ${sizes.join('/')} px; ${strings.ProductName}, ${strings.FileDescription}, ${version}, ${strings.LegalCopyright}`,
+  );
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {

@@ -94,7 +94,9 @@ export function styleRules(css) {
 }
 
 function minify(code) {
-  return transform({ filename: 'check.css', code: Buffer.from(code), minify: true }).code.toString().trim();
+  return transform({ filename: 'check.css', code: Buffer.from(code), minify: true })
+    .code.toString()
+    .trim();
 }
 
 const cache = new Map();

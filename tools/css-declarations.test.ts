@@ -5,9 +5,16 @@ import { missingDeclarations, styleRules } from './css-declarations.mjs';
 import { prefixedFirst } from '../vite.config.ts';
 
 // The browsers the build minifies for (Vite's default, "baseline widely available").
-const buildTargets = { chrome: 111 << 16, edge: 111 << 16, firefox: 114 << 16, safari: (16 << 16) | (4 << 8), ios_saf: (16 << 16) | (4 << 8) };
+const buildTargets = {
+  chrome: 111 << 16,
+  edge: 111 << 16,
+  firefox: 114 << 16,
+  safari: (16 << 16) | (4 << 8),
+  ios_saf: (16 << 16) | (4 << 8),
+};
 
-const minify = (css: string) => transform({ filename: 'fixture.css', code: Buffer.from(css), minify: true, targets: buildTargets }).code.toString();
+const minify = (css: string) =>
+  transform({ filename: 'fixture.css', code: Buffer.from(css), minify: true, targets: buildTargets }).code.toString();
 
 const panel = `
 .panel {
@@ -60,11 +67,27 @@ describe('missingDeclarations', () => {
 
   it.each([
     ['a dropped declaration', (css: string) => css.replace('transition:all .2s', 'z-index:0'), '.card: transition: all 0.20s'],
-    ['a changed value', (css: string) => css.replace('--font-list:"Microsoft YaHei"', '--font-list:"PingFang SC"'), ':root: --font-list: "Microsoft YaHei", Arial, sans-serif'],
-    ['a declaration moved to another selector', (css: string) => css.replace(/\.a>p,\.b>p\{color:#0000\}/, '.a>p{color:#0000}.c>p{color:#0000}'), '.b > p: color: transparent'],
-    ['a narrow-screen rule that left its media query', (css: string) => css.replace(/@media[^{]*\{\.card\{padding:12px\}\}/, '.card{padding:12px}'), '@media (max-width: 860px) .card: padding: 12px 12px 12px 12px'],
+    [
+      'a changed value',
+      (css: string) => css.replace('--font-list:"Microsoft YaHei"', '--font-list:"PingFang SC"'),
+      ':root: --font-list: "Microsoft YaHei", Arial, sans-serif',
+    ],
+    [
+      'a declaration moved to another selector',
+      (css: string) => css.replace(/\.a>p,\.b>p\{color:#0000\}/, '.a>p{color:#0000}.c>p{color:#0000}'),
+      '.b > p: color: transparent',
+    ],
+    [
+      'a narrow-screen rule that left its media query',
+      (css: string) => css.replace(/@media[^{]*\{\.card\{padding:12px\}\}/, '.card{padding:12px}'),
+      '@media (max-width: 860px) .card: padding: 12px 12px 12px 12px',
+    ],
     ['a keyframe that lost a step', (css: string) => css.replace('opacity:0;', ''), '@keyframes pop from: opacity: 0'],
-    ['a refinement of a shorthand lost', (css: string) => css.replace('background-size:82px 82px', 'background-size:auto'), '.layer: background-size: 82px 82px'],
+    [
+      'a refinement of a shorthand lost',
+      (css: string) => css.replace('background-size:82px 82px', 'background-size:auto'),
+      '.layer: background-size: 82px 82px',
+    ],
   ])('reports %s', (_, damage, expected) => {
     const built = minify(lessonLike);
     const damaged = damage(built);
@@ -84,7 +107,11 @@ describe('styleRules', () => {
 
 describe('prefixedFirst', () => {
   it.each([
-    ['a pair with one value', 'a{x: 1;  backdrop-filter: blur(2px);\n  -webkit-backdrop-filter: blur(2px);}', 'a{x: 1;  -webkit-backdrop-filter: blur(2px);\n  backdrop-filter: blur(2px);}'],
+    [
+      'a pair with one value',
+      'a{x: 1;  backdrop-filter: blur(2px);\n  -webkit-backdrop-filter: blur(2px);}',
+      'a{x: 1;  -webkit-backdrop-filter: blur(2px);\n  backdrop-filter: blur(2px);}',
+    ],
     ['a pair whose values differ', 'a{user-select: none; -webkit-user-select: text;}', 'a{user-select: none; -webkit-user-select: text;}'],
     ['a pair already prefixed-first', 'a{-webkit-mask: url(m.svg); mask: url(m.svg);}', 'a{-webkit-mask: url(m.svg); mask: url(m.svg);}'],
   ])('%s', (_, css, expected) => {

@@ -30,7 +30,15 @@ function shapes(size) {
     { kind: 'rounded', x0: ring(0.035), y0: ring(0.035), x1: 1 - ring(0.035), y1: 1 - ring(0.035), r: 0.17, colour: colours.card },
     // The swap that carried the larger value right: an orange arrow over the first two bubbles.
     { kind: 'arc', cx: 0.295, cy: 0.53, r: 0.19, width: ring(0.045), from: Math.PI * 1.1, to: Math.PI * 1.78, colour: colours.error },
-    { kind: 'triangle', points: [[0.4, 0.33], [0.52, 0.4], [0.39, 0.46]], colour: colours.error },
+    {
+      kind: 'triangle',
+      points: [
+        [0.4, 0.33],
+        [0.52, 0.4],
+        [0.39, 0.46],
+      ],
+      colour: colours.error,
+    },
     { kind: 'bubble', cx: 0.18, cy: 0.63, r: 0.08, ring: ring(0.03), edge: colours.accent },
     { kind: 'bubble', cx: 0.41, cy: 0.58, r: 0.12, ring: ring(0.035), edge: colours.accent },
     { kind: 'bubble', cx: 0.73, cy: 0.49, r: 0.17, ring: ring(0.045), edge: colours.success },

@@ -75,9 +75,7 @@ void checkRoute(std::string target) {
     req.hosts.push_back(host);
     auto r = route(req, site());
     switch (r.kind) {
-        case Route::Kind::File:
-            FUZZ_CHECK(r.file && isLessonFile(*r.file));
-            break;
+        case Route::Kind::File: FUZZ_CHECK(r.file && isLessonFile(*r.file)); break;
         case Route::Kind::Redirect:
             FUZZ_CHECK(!r.location.empty());
             FUZZ_CHECK(safeInHeader(r.location));
@@ -87,8 +85,7 @@ void checkRoute(std::string target) {
         case Route::Kind::NotFound:
             FUZZ_CHECK(false);  // the page document is always there
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -27,9 +27,7 @@ const std::vector<unsigned char>& fileBytes() {
     return bytes;
 }
 
-std::string_view fileView(std::size_t size) {
-    return {reinterpret_cast<const char*>(fileBytes().data()), size};
-}
+std::string_view fileView(std::size_t size) { return {reinterpret_cast<const char*>(fileBytes().data()), size}; }
 
 }  // namespace
 

@@ -76,10 +76,20 @@ std::string escapePath(std::string_view path) {
     out.reserve(path.size());
     for (unsigned char c : path) {
         switch (c) {
-            case '/': case '!': case '$': case '&': case '\'': case '(': case ')': case '*':
-            case '+': case ',': case ';': case '=': case ':': case '@':
-                out.push_back(static_cast<char>(c));
-                break;
+            case '/':
+            case '!':
+            case '$':
+            case '&':
+            case '\'':
+            case '(':
+            case ')':
+            case '*':
+            case '+':
+            case ',':
+            case ';':
+            case '=':
+            case ':':
+            case '@': out.push_back(static_cast<char>(c)); break;
             default:
                 if (isUnreserved(c))
                     out.push_back(static_cast<char>(c));

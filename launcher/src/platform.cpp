@@ -8,11 +8,11 @@
 #endif
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <cerrno>
 
 #include <thread>
 
@@ -180,8 +180,7 @@ bool openBrowser(const std::string& url) {
     // serving threads do not wait for it.
     std::thread([pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {}
     }).detach();
     return true;
 }

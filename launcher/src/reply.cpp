@@ -131,7 +131,8 @@ Reply fileReply(const RequestView& req, const Store::Entry& file, const Boundary
                     head += type;
                     head += "\r\n\r\n";
                     body.addOwned(head);
-                    body.addStatic(bytes.substr(static_cast<std::size_t>(part.start), static_cast<std::size_t>(part.length)));
+                    body.addStatic(
+                        bytes.substr(static_cast<std::size_t>(part.start), static_cast<std::size_t>(part.length)));
                 }
                 body.addOwned("\r\n--" + mark + "--\r\n");
             }
@@ -150,10 +151,8 @@ Reply errorReply(unsigned status, std::string_view method) {
             r.close = true;
             return r;
         }
-        case 403:
-            return textReply(403, method, "403 Forbidden\n");
-        case 404:
-            return textReply(404, method, "404 Not Found\n");
+        case 403: return textReply(403, method, "403 Forbidden\n");
+        case 404: return textReply(404, method, "404 Not Found\n");
         case 431: {
             auto r = textReply(431, method, "431 Request Header Fields Too Large\n");
             r.close = true;
@@ -185,19 +184,15 @@ Reply reply(const RequestView& req, const Route& route, const BoundarySource& bo
             r.headers.emplace_back("Location", route.location);
             return r;
         }
-        case Route::Kind::File:
-            return fileReply(req, *route.file, boundary);
+        case Route::Kind::File: return fileReply(req, *route.file, boundary);
         case Route::Kind::Options: {
             Reply r;
             r.status = 200;
             return r;
         }
-        case Route::Kind::BadRequest:
-            return errorReply(400, req.method);
-        case Route::Kind::Forbidden:
-            return errorReply(403, req.method);
-        case Route::Kind::NotFound:
-            return errorReply(404, req.method);
+        case Route::Kind::BadRequest: return errorReply(400, req.method);
+        case Route::Kind::Forbidden: return errorReply(403, req.method);
+        case Route::Kind::NotFound: return errorReply(404, req.method);
     }
     return errorReply(500, req.method);
 }

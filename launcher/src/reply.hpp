@@ -43,7 +43,7 @@ private:
 struct Reply {
     unsigned status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
-    Payload body;                    // empty for HEAD
+    Payload body;                     // empty for HEAD
     std::uint64_t contentLength = 0;  // what a GET would carry
     bool close = false;               // the connection cannot be reused
     bool shutdown = false;            // end the program after this answer

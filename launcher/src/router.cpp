@@ -129,7 +129,8 @@ Route route(const RequestView& req, const Site& site) {
     // File server: the page document lives only at its folder's address,
     // and folders only with their trailing slash.
     constexpr std::string_view indexSuffix = "/index.html";
-    if (path.size() >= indexSuffix.size() && path.compare(path.size() - indexSuffix.size(), indexSuffix.size(), indexSuffix) == 0)
+    if (path.size() >= indexSuffix.size() &&
+        path.compare(path.size() - indexSuffix.size(), indexSuffix.size(), indexSuffix) == 0)
         return redirect("./", query);
     // A name with a trailing slash never passes the path rules, so a folder
     // found here was asked for without one.

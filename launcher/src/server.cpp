@@ -83,8 +83,7 @@ struct BufferList {
 // or a network error reported on it) and the listener goes on working.
 bool concernsListener(const error_code& ec) {
     return ec == net::error::bad_descriptor || ec == net::error::not_socket || ec == net::error::invalid_argument ||
-           ec == net::error::operation_not_supported || ec == net::error::operation_aborted ||
-           ec == net::error::fault;
+           ec == net::error::operation_not_supported || ec == net::error::operation_aborted || ec == net::error::fault;
 }
 
 }  // namespace
@@ -176,8 +175,7 @@ private:
     void onHeader(error_code ec, std::size_t) {
         if (ec) return onReadError(ec);
         const auto& req = parser_->get();
-        if (!parser_->is_done() && req.version() >= 11 &&
-            beast::iequals(req[http::field::expect], "100-continue")) {
+        if (!parser_->is_done() && req.version() >= 11 && beast::iequals(req[http::field::expect], "100-continue")) {
             static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
             net::async_write(stream_, net::buffer(goOn.data(), goOn.size()),
                              [self = shared_from_this()](error_code ec, std::size_t) {
@@ -375,9 +373,8 @@ void Server::Impl::fail(std::string reason) {
 }
 
 void Server::Impl::accept() {
-    acceptor.async_accept(net::make_strand(contextForNextConnection()), [this](error_code ec, tcp::socket socket) {
-        onAccept(ec, std::move(socket));
-    });
+    acceptor.async_accept(net::make_strand(contextForNextConnection()),
+                          [this](error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
 }
 
 void Server::Impl::onAccept(error_code ec, tcp::socket socket) {

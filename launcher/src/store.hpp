@@ -27,9 +27,7 @@ public:
         const unsigned char* data;  // null for folders
         std::size_t size;           // 0 for folders
 
-        std::string_view bytes() const {
-            return {reinterpret_cast<const char*>(data), size};
-        }
+        std::string_view bytes() const { return {reinterpret_cast<const char*>(data), size}; }
     };
 
     explicit Store(const std::vector<StoredFile>& files);

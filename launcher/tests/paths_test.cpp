@@ -102,11 +102,8 @@ TEST(EscapeQuery, KeepsTheQueryButNotRawControlsOrNonAscii) {
         std::string in, out;
     };
     const std::vector<Case> cases = {
-        {"raw", "raw"},
-        {"a=1&b=%20/?x", "a=1&b=%20/?x"},
-        {"x y", "x%20y"},
-        {"\x7f\t", "%7F%09"},
-        {"\xC3\xA9", "%C3%A9"},
+        {"raw", "raw"},       {"a=1&b=%20/?x", "a=1&b=%20/?x"}, {"x y", "x%20y"},
+        {"\x7f\t", "%7F%09"}, {"\xC3\xA9", "%C3%A9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

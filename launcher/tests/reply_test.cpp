@@ -112,16 +112,19 @@ TEST_F(Replies, SeveralRangesMakeAMultipartBody) {
     const std::string tail(testing::cssBytes.substr(testing::cssBytes.size() - 2));
     const std::string expected =
         "--BOUNDARY\r\n"
-        "Content-Range: bytes 0-3/" + size + "\r\n"
+        "Content-Range: bytes 0-3/" +
+        size +
+        "\r\n"
         "Content-Type: text/css; charset=utf-8\r\n"
         "\r\n"
         "body"
         "\r\n--BOUNDARY\r\n"
-        "Content-Range: bytes " + std::to_string(testing::cssBytes.size() - 2) + "-" +
-        std::to_string(testing::cssBytes.size() - 1) + "/" + size + "\r\n"
+        "Content-Range: bytes " +
+        std::to_string(testing::cssBytes.size() - 2) + "-" + std::to_string(testing::cssBytes.size() - 1) + "/" + size +
+        "\r\n"
         "Content-Type: text/css; charset=utf-8\r\n"
-        "\r\n" + tail +
-        "\r\n--BOUNDARY--\r\n";
+        "\r\n" +
+        tail + "\r\n--BOUNDARY--\r\n";
     EXPECT_EQ(r.body.flatten(), expected);
     EXPECT_EQ(r.contentLength, expected.size());
 }
@@ -156,9 +159,10 @@ TEST_F(Replies, ShutdownAnswersTheClosingTextForAnyMethod) {
         auto r = reply(request(method), shutdown);
         EXPECT_EQ(r.status, 200u);
         EXPECT_EQ(r.header("Content-Type"), "text/plain; charset=utf-8");
-        EXPECT_EQ(r.body.flatten(), "\xE5\xB7\xB2\xE5\x85\xB3\xE9\x97\xAD\xE4\xBD\x93\xE9\xAA\x8C\xE7\x89\x88\xEF\xBC\x8C"
-                                    "\xE5\x8F\xAF\xE4\xBB\xA5\xE5\x85\xB3\xE9\x97\xAD\xE6\xB5\x8F\xE8\xA7\x88\xE5\x99\xA8"
-                                    "\xE9\xA1\xB5\xE9\x9D\xA2\xE3\x80\x82");
+        EXPECT_EQ(r.body.flatten(),
+                  "\xE5\xB7\xB2\xE5\x85\xB3\xE9\x97\xAD\xE4\xBD\x93\xE9\xAA\x8C\xE7\x89\x88\xEF\xBC\x8C"
+                  "\xE5\x8F\xAF\xE4\xBB\xA5\xE5\x85\xB3\xE9\x97\xAD\xE6\xB5\x8F\xE8\xA7\x88\xE5\x99\xA8"
+                  "\xE9\xA1\xB5\xE9\x9D\xA2\xE3\x80\x82");
         EXPECT_EQ(r.contentLength, 51u);
         EXPECT_TRUE(r.shutdown);
     }

@@ -153,16 +153,11 @@ TEST_F(Router, ShutdownIsOneExactPathWithAnyMethod) {
         Expect expect;
     };
     const std::vector<Case> cases = {
-        {"/shutdown", "GET", {Kind::Shutdown}},
-        {"/shutdown", "POST", {Kind::Shutdown}},
-        {"/shutdown", "HEAD", {Kind::Shutdown}},
-        {"/shutdown", "BREW", {Kind::Shutdown}},
-        {"/shutdown?now=1", "GET", {Kind::Shutdown}},
-        {"/shut%64own", "GET", {Kind::Shutdown}},
-        {"/shutdown/", "GET", {Kind::File, page}},
-        {"/shutDown", "GET", {Kind::File, page}},
-        {"/SHUTDOWN", "GET", {Kind::File, page}},
-        {"/shutdown2", "GET", {Kind::File, page}},
+        {"/shutdown", "GET", {Kind::Shutdown}},          {"/shutdown", "POST", {Kind::Shutdown}},
+        {"/shutdown", "HEAD", {Kind::Shutdown}},         {"/shutdown", "BREW", {Kind::Shutdown}},
+        {"/shutdown?now=1", "GET", {Kind::Shutdown}},    {"/shut%64own", "GET", {Kind::Shutdown}},
+        {"/shutdown/", "GET", {Kind::File, page}},       {"/shutDown", "GET", {Kind::File, page}},
+        {"/SHUTDOWN", "GET", {Kind::File, page}},        {"/shutdown2", "GET", {Kind::File, page}},
         {"/assets/shutdown", "GET", {Kind::File, page}},
     };
     for (const auto& c : cases) {
@@ -171,9 +166,7 @@ TEST_F(Router, ShutdownIsOneExactPathWithAnyMethod) {
     }
 }
 
-TEST_F(Router, OptionsStarIsAnswered) {
-    EXPECT_EQ(route(request("*", "OPTIONS"), site).kind, Kind::Options);
-}
+TEST_F(Router, OptionsStarIsAnswered) { EXPECT_EQ(route(request("*", "OPTIONS"), site).kind, Kind::Options); }
 
 TEST_F(Router, ServesOnlyUnderItsOwnHostNames) {
     struct Case {

@@ -17,10 +17,10 @@ TEST(StoreName, PathRules) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {".", true},         {"a", true},         {"a/b", true},     {"...", true},     {"a/.b", true},
-        {"a..b/c", true},    {"A/B.png", true},   {"", false},       {"/", false},      {"/a", false},
-        {"a/", false},       {"a//b", false},     {"./a", false},    {"a/.", false},    {"a/./b", false},
-        {"..", false},       {"a/..", false},     {"../a", false},   {"a/../b", false}, {"./", false},
+        {".", true},      {"a", true},       {"a/b", true},   {"...", true},     {"a/.b", true},
+        {"a..b/c", true}, {"A/B.png", true}, {"", false},     {"/", false},      {"/a", false},
+        {"a/", false},    {"a//b", false},   {"./a", false},  {"a/.", false},    {"a/./b", false},
+        {"..", false},    {"a/..", false},   {"../a", false}, {"a/../b", false}, {"./", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name));
@@ -65,9 +65,7 @@ TEST_F(LessonStore, LookupFollowsPathRulesAndCase) {
         SCOPED_TRACE(std::string(c.name));
         auto e = root.lookup(c.name);
         switch (c.expect) {
-            case Case::Missing:
-                EXPECT_FALSE(e.has_value());
-                break;
+            case Case::Missing: EXPECT_FALSE(e.has_value()); break;
             case Case::Folder:
                 ASSERT_TRUE(e.has_value());
                 EXPECT_TRUE(e->folder);
@@ -121,8 +119,8 @@ TEST_F(LessonStore, SubNeedsAnExistingFolder) {
         bool ok;
     };
     const std::vector<Case> cases = {
-        {"dist", true},         {".", true},   {"dist/assets", true}, {"dist/index.html", false},
-        {"missing", false},     {"/dist", false}, {"dist/", false},   {"Dist", false},
+        {"dist", true},     {".", true},      {"dist/assets", true}, {"dist/index.html", false},
+        {"missing", false}, {"/dist", false}, {"dist/", false},      {"Dist", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name));

@@ -110,20 +110,27 @@ describe('LessonApp', () => {
       vi.restoreAllMocks();
     });
 
-    it.each([['onInteractiveDemo'], ['onCodeDemo'], ['onUpgradeDemo']])('after %s leaves a short message and the way home', async (press) => {
-      const user = userEvent.setup();
-      render(<LessonApp />);
-      failingPage = { onInteractiveDemo: 'bubble-interactive-demo', onCodeDemo: 'bubble-code-demo', onUpgradeDemo: 'bubble-upgrade-demo' }[press]!;
-      await user.click(screen.getByRole('button', { name: press }));
-      expect(screen.getByRole('alert')).toHaveTextContent('这一页出了问题。');
-      expect(screen.queryByTestId('page')).toBeNull();
-      await user.click(screen.getByRole('button', { name: '返回体验首页' }));
-      expect(shownPage()).toBe('trial-home');
-      // The next page stands on its own, not behind the failed one's message.
-      failingPage = null;
-      await user.click(screen.getByRole('button', { name: press }));
-      expect(screen.queryByRole('alert')).toBeNull();
-    });
+    it.each([['onInteractiveDemo'], ['onCodeDemo'], ['onUpgradeDemo']])(
+      'after %s leaves a short message and the way home',
+      async (press) => {
+        const user = userEvent.setup();
+        render(<LessonApp />);
+        failingPage = {
+          onInteractiveDemo: 'bubble-interactive-demo',
+          onCodeDemo: 'bubble-code-demo',
+          onUpgradeDemo: 'bubble-upgrade-demo',
+        }[press]!;
+        await user.click(screen.getByRole('button', { name: press }));
+        expect(screen.getByRole('alert')).toHaveTextContent('这一页出了问题。');
+        expect(screen.queryByTestId('page')).toBeNull();
+        await user.click(screen.getByRole('button', { name: '返回体验首页' }));
+        expect(shownPage()).toBe('trial-home');
+        // The next page stands on its own, not behind the failed one's message.
+        failingPage = null;
+        await user.click(screen.getByRole('button', { name: press }));
+        expect(screen.queryByRole('alert')).toBeNull();
+      },
+    );
 
     it('on the home page itself draws home afresh from the button', async () => {
       failingPage = 'trial-home';

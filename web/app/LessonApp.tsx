@@ -7,12 +7,7 @@ import { BubbleCodeDemoPage } from '../stage2/BubbleCodeDemoPage';
 import { BubbleCodeCompletionPage } from '../stage2/BubbleCodeCompletionPage';
 import { BubbleUpgradeDemoPage } from '../stage3/BubbleUpgradeDemoPage';
 
-export type PageId =
-  | 'trial-home'
-  | 'bubble-interactive-demo'
-  | 'bubble-code-demo'
-  | 'bubble-code-completion'
-  | 'bubble-upgrade-demo';
+export type PageId = 'trial-home' | 'bubble-interactive-demo' | 'bubble-code-demo' | 'bubble-code-completion' | 'bubble-upgrade-demo';
 
 /**
  * The page id lives only here: not in the address, the history or storage,
@@ -32,7 +27,12 @@ export function LessonApp() {
     'bubble-interactive-demo': () => <BubbleInteractiveDemoPage onBack={goHome} onNext={goStage2} />,
     'bubble-code-demo': () => <BubbleCodeDemoPage onBack={goHome} onNext={goCompletion} />,
     'bubble-code-completion': () => (
-      <BubbleCodeCompletionPage onRestart={() => setPage('bubble-code-demo')} onBackToModule={goHome} onNextStage={goStage3} survey={<SurveyCard variant="completion" />} />
+      <BubbleCodeCompletionPage
+        onRestart={() => setPage('bubble-code-demo')}
+        onBackToModule={goHome}
+        onNextStage={goStage3}
+        survey={<SurveyCard variant="completion" />}
+      />
     ),
     'bubble-upgrade-demo': () => <BubbleUpgradeDemoPage onBack={goHome} survey={<SurveyCard variant="stage3" />} />,
   };

@@ -46,12 +46,7 @@ export function SurveyCard({ variant, surveyUrl = builtSurveyUrl, openWindow }: 
         <div className="interactive-demo-tag">试用反馈</div>
         <h3>{content.heading}</h3>
         <p>{content.paragraph}</p>
-        <button
-          type="button"
-          className={content.buttonClass}
-          disabled={surveyUrl === ''}
-          onClick={() => openSurvey(surveyUrl, openWindow)}
-        >
+        <button type="button" className={content.buttonClass} disabled={surveyUrl === ''} onClick={() => openSurvey(surveyUrl, openWindow)}>
           填写调查问卷
         </button>
       </div>

@@ -75,7 +75,11 @@ export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting,
         ⚙ 设置
       </button>
       {open && (
-        <div ref={panelRef} id={panelId} className={panelClassName ? `interactive-settings-panel ${panelClassName}` : 'interactive-settings-panel'}>
+        <div
+          ref={panelRef}
+          id={panelId}
+          className={panelClassName ? `interactive-settings-panel ${panelClassName}` : 'interactive-settings-panel'}
+        >
           {rows.map(({ key, label }) => {
             const labelId = `${id}-${key}`;
             const on = settings[key];

@@ -15,8 +15,22 @@ describe('revealOffset', () => {
     ['a span cut by the bottom edge', [{ top: 780, bottom: 830 }], 830 - 800 + 16],
     ['a span above the top', [{ top: -300, bottom: -250 }], -300 - 16],
     ['a span cut by the top edge', [{ top: -10, bottom: 40 }], -10 - 16],
-    ['a verdict in view and its button below', [{ top: 600, bottom: 650 }, { top: 900, bottom: 948 }], 948 - 800 + 16],
-    ['a verdict above and its button in view', [{ top: -40, bottom: 20 }, { top: 200, bottom: 248 }], -40 - 16],
+    [
+      'a verdict in view and its button below',
+      [
+        { top: 600, bottom: 650 },
+        { top: 900, bottom: 948 },
+      ],
+      948 - 800 + 16,
+    ],
+    [
+      'a verdict above and its button in view',
+      [
+        { top: -40, bottom: 20 },
+        { top: 200, bottom: 248 },
+      ],
+      -40 - 16,
+    ],
     ['spans just shorter than the viewport, margin shrunk to fit', [{ top: 900, bottom: 1690 }], 1690 - 800 + 5],
     ['spans taller than the viewport, top first', [{ top: 1200, bottom: 2100 }], 1200],
     ['spans taller than the viewport starting above, top first', [{ top: -500, bottom: 900 }], -500],
@@ -32,7 +46,17 @@ describe('revealOffset', () => {
 function placed(top: number, height: number): HTMLElement {
   const element = document.createElement('div');
   document.body.append(element);
-  element.getBoundingClientRect = () => ({ top, bottom: top + height, left: 0, right: 100, width: 100, height, x: 0, y: top, toJSON: () => ({}) });
+  element.getBoundingClientRect = () => ({
+    top,
+    bottom: top + height,
+    left: 0,
+    right: 100,
+    width: 100,
+    height,
+    x: 0,
+    y: top,
+    toJSON: () => ({}),
+  });
   return element;
 }
 

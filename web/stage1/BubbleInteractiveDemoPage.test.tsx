@@ -24,7 +24,10 @@ const mouseClick = (el: Element) => fireEvent.click(el, { detail: 1 });
 const click = (name: string) => mouseClick(button(name));
 const bubble = (value: number | string) => button(`数字 ${value}`);
 const pick = (...values: number[]) => values.forEach((v) => mouseClick(bubble(v)));
-const wait = (ms: number) => act(() => { vi.advanceTimersByTime(ms); });
+const wait = (ms: number) =>
+  act(() => {
+    vi.advanceTimersByTime(ms);
+  });
 const toggle = (label: string) => mouseClick(screen.getByRole('switch', { name: label }));
 const openSettings = () => click('⚙ 设置');
 const heading = () => screen.getByRole('heading', { level: 1 }).textContent;
@@ -84,7 +87,11 @@ describe('level bodies', () => {
     renderPage();
     const row = screen.getByRole('group', { name: '数组数字' });
     expect(within(row).getByText('数字现场')).toBeInTheDocument();
-    expect(within(row).getAllByRole('button').map((b) => b.textContent)).toEqual(['5', '2', '8', '1', '4']);
+    expect(
+      within(row)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['5', '2', '8', '1', '4']);
     const cage = screen.getByRole('group', { name: '锁定区' });
     expect(cage.textContent).toBe('🔒等待线索');
 
@@ -94,8 +101,16 @@ describe('level bodies', () => {
     pick(8);
     expect(row).toHaveClass('is-reflowed');
     expect(within(row).getByText('剩余排查区')).toBeInTheDocument();
-    expect(within(row).getAllByRole('button').map((b) => b.textContent)).toEqual(['5', '2', '1', '4']);
-    expect(within(row).getAllByRole('button').every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
+    expect(
+      within(row)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['5', '2', '1', '4']);
+    expect(
+      within(row)
+        .getAllByRole('button')
+        .every((b) => (b as HTMLButtonElement).disabled),
+    ).toBe(true);
     expect(cage.textContent).toBe('8已锁定');
     expect(document.querySelector('.lock-zone')).toHaveClass('is-active');
   });
@@ -126,10 +141,17 @@ describe('level bodies', () => {
     renderPage();
     solveThrough(5);
     const scene = () => screen.getByRole('region', { name: '完整数组现场' });
-    const boxes = () => [...scene().querySelectorAll('.swap-fixed-number')].map((b) => [b.textContent, b.classList.contains('is-active-source')]);
+    const boxes = () =>
+      [...scene().querySelectorAll('.swap-fixed-number')].map((b) => [b.textContent, b.classList.contains('is-active-source')]);
     const board = () => [...document.querySelector('.swap-result-row')!.children].map((c) => c.textContent || '[ ]');
     expect(screen.getByText('第 1 / 2 步')).toBeInTheDocument();
-    expect(boxes()).toEqual([['2', false], ['5', false], ['8', true], ['1', true], ['4', false]]);
+    expect(boxes()).toEqual([
+      ['2', false],
+      ['5', false],
+      ['8', true],
+      ['1', true],
+      ['4', false],
+    ]);
     expect(board()).toEqual(['2', '5', '[ ]', '[ ]', '4']);
 
     pick(1, 8);
@@ -137,7 +159,13 @@ describe('level bodies', () => {
     click('下一关');
     expect(heading()).toBe('第 6 关：8 继续向右');
     expect(screen.getByText('第 2 / 2 步')).toBeInTheDocument();
-    expect(boxes()).toEqual([['2', false], ['5', false], ['1', false], ['8', true], ['4', true]]);
+    expect(boxes()).toEqual([
+      ['2', false],
+      ['5', false],
+      ['1', false],
+      ['8', true],
+      ['4', true],
+    ]);
     expect(board()).toEqual(['2', '5', '1', '[ ]', '[ ]']);
     expect(screen.getByText('继续排查 8 和右边相邻的 4。')).toBeInTheDocument();
 
@@ -218,8 +246,26 @@ describe('level bodies', () => {
 describe('sound cues', () => {
   it.each([
     ['a tap', () => pick(5), [['tap', 0]]],
-    ['a wrong pair', () => pick(5, 8), [['tap', 0], ['tap', 0], ['wrong', 80]]],
-    ['a correct pair', () => pick(5, 2), [['tap', 0], ['tap', 0], ['correct', 80], ['lock', 240], ['victory', 420]]],
+    [
+      'a wrong pair',
+      () => pick(5, 8),
+      [
+        ['tap', 0],
+        ['tap', 0],
+        ['wrong', 80],
+      ],
+    ],
+    [
+      'a correct pair',
+      () => pick(5, 2),
+      [
+        ['tap', 0],
+        ['tap', 0],
+        ['correct', 80],
+        ['lock', 240],
+        ['victory', 420],
+      ],
+    ],
   ])('%s plays its cues at their offsets', (_, act_, expected) => {
     renderPage();
     solveThrough(1);
@@ -432,7 +478,11 @@ describe('finishing and overrides', () => {
     renderPage();
     expect(heading()).toBe('');
     expect(screen.getByText('one line')).toBeInTheDocument();
-    expect(within(screen.getByRole('group', { name: '数组数字' })).getAllByRole('button').map((b) => b.textContent)).toEqual(['5', '2', '8']);
+    expect(
+      within(screen.getByRole('group', { name: '数组数字' }))
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['5', '2', '8']);
     // The text "2" is shown but is not the number 2.
     mouseClick(bubble('2'));
     expect(screen.getByText('错误')).toBeInTheDocument();

@@ -21,7 +21,17 @@ import {
   type StageAction,
   type StageState,
 } from './engine';
-import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, StatusLine, type LevelBodyProps, type StageHandlers } from './views';
+import {
+  ActionRow,
+  BoundaryBody,
+  BriefPanel,
+  FillBody,
+  PickMaxBody,
+  PickSequenceBody,
+  StatusLine,
+  type LevelBodyProps,
+  type StageHandlers,
+} from './views';
 import { StageHeader, StagePage } from '../kit/StageFrame';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
@@ -126,7 +136,8 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
     const active = document.activeElement;
     if (active && active !== document.body && cardRef.current?.contains(active)) return;
     const card = cardRef.current;
-    const target = card?.querySelector<HTMLButtonElement>('[data-next-button]') ?? card?.querySelector<HTMLButtonElement>('button:not(:disabled)');
+    const target =
+      card?.querySelector<HTMLButtonElement>('[data-next-button]') ?? card?.querySelector<HTMLButtonElement>('button:not(:disabled)');
     target?.focus();
   });
 
@@ -135,7 +146,14 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
 
   return (
     <StagePage viewKey={view}>
-      <StageHeader kicker={<>冒泡排序 · 互动体验版 · 第 {state.levelIndex + 1} / {state.content.steps.length} 关</>} title={level.title}>
+      <StageHeader
+        kicker={
+          <>
+            冒泡排序 · 互动体验版 · 第 {state.levelIndex + 1} / {state.content.steps.length} 关
+          </>
+        }
+        title={level.title}
+      >
         <SettingsPopover
           open={state.settingsOpen}
           onToggleOpen={() => dispatch({ type: 'toggleSettingsOpen' })}
@@ -161,7 +179,12 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
           <BriefPanel level={level} />
           <Body state={state} level={level} status={status} solved={solved} on={on} />
           {feedback && <StatusLine feedback={feedback} detailOpen={state.detailOpen} onToggle={on.toggleDetail} />}
-          <ActionRow canGoPrevious={canGoPrevious(state)} canReset={canReset(state)} nextLabel={solved ? nextButtonLabel(state) : null} on={on} />
+          <ActionRow
+            canGoPrevious={canGoPrevious(state)}
+            canReset={canReset(state)}
+            nextLabel={solved ? nextButtonLabel(state) : null}
+            on={on}
+          />
         </Fragment>
       </main>
     </StagePage>

@@ -220,8 +220,12 @@ describe('size limits of an override', () => {
 
   it('takes new phases up to the limit and none past it', () => {
     const phases = (n: number) => Array.from({ length: n }, () => ({ candidates: [1, 2] }));
-    expect(mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases: phases(limits.phases) }).phases).toHaveLength(limits.phases);
-    expect(mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases: phases(limits.phases + 1) }).phases).toBeUndefined();
+    expect(mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases: phases(limits.phases) }).phases).toHaveLength(
+      limits.phases,
+    );
+    expect(
+      mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases: phases(limits.phases + 1) }).phases,
+    ).toBeUndefined();
   });
 
   it('limits the fields of a phase one by one, like those of a level', () => {
@@ -308,7 +312,11 @@ describe('readLevel', () => {
     ['a title that is an object', { title: { zh: 'x' } as never }, { title: '' }],
     ['a number list holding objects', { arrayState: [5, { v: 2 }, null, '8'] as never }, { arrayState: [5, '8'] }],
     ['a number list that is a text', { candidates: '5, 2' as never }, { candidates: [] }],
-    ['an index given as a text', { pointerIndex: '1' as never, boundaryTargetIndex: 1.5 }, { pointerIndex: undefined, boundaryTargetIndex: undefined }],
+    [
+      'an index given as a text',
+      { pointerIndex: '1' as never, boundaryTargetIndex: 1.5 },
+      { pointerIndex: undefined, boundaryTargetIndex: undefined },
+    ],
     ['activeIndexes that is not a list', { activeIndexes: 3 as never }, { activeIndexes: [0, 1] }],
     ['a targetValue that is an object', { targetValue: [8] as never }, { targetValue: undefined }],
     ['lockedNumbers that is not a list', { lockedNumbers: 8 as never }, { lockedNumbers: undefined }],

@@ -255,8 +255,7 @@ const textUpTo =
 const fitsNumber: Fits = (value) =>
   (typeof value !== 'number' && typeof value !== 'string') || String(value).length <= OVERRIDE_LIMITS.numberChars;
 
-const fitsIndex: Fits = (value) =>
-  typeof value !== 'number' || !Number.isInteger(value) || (value >= 0 && value < OVERRIDE_LIMITS.numbers);
+const fitsIndex: Fits = (value) => typeof value !== 'number' || !Number.isInteger(value) || (value >= 0 && value < OVERRIDE_LIMITS.numbers);
 
 const listUpTo =
   (entries: number, entry: Fits): Fits =>

@@ -146,7 +146,12 @@ describe('fill levels', () => {
     expect(run(at(5), ...place(1, 8)).slotStatus).toBe('correct');
     expect(run(at(5), ...place(4, 8)).slotStatus).toBe('wrong');
     const p2 = at(5, 1);
-    expect(phaseLevel(p2)).toMatchObject({ arrayState: [2, 5, 1, 8, 4], leadingNumbers: [2, 5, 1], remainingNumbers: [], title: '第 6 关：8 继续向右' });
+    expect(phaseLevel(p2)).toMatchObject({
+      arrayState: [2, 5, 1, 8, 4],
+      leadingNumbers: [2, 5, 1],
+      remainingNumbers: [],
+      title: '第 6 关：8 继续向右',
+    });
     expect(run(p2, ...place(4, 8)).slotStatus).toBe('correct');
     expect(levelFeedback(run(p2, ...place(8, 4)))?.detail).toBe('8 比 4 大。大的 8 应该继续向右走。');
   });
@@ -172,20 +177,38 @@ describe('level 7, pick-boundary', () => {
 describe('feedback', () => {
   it.each<[string, StageState, [string, string, string, string] | null]>([
     ['idle', at(0), null],
-    ['pick-max correct', run(at(0), { type: 'pickMaxNumber', value: 8 }), ['correct', '正确', '查看线索', '8 是当前最大值。第 1 轮冒泡会把它一步步推到最右边。']],
+    [
+      'pick-max correct',
+      run(at(0), { type: 'pickMaxNumber', value: 8 }),
+      ['correct', '正确', '查看线索', '8 是当前最大值。第 1 轮冒泡会把它一步步推到最右边。'],
+    ],
     ['sequence wrong-order', run(at(1), ...seq(2, 5)), ['wrong', '错误', '查看提示', '排查顺序不对。这里要先点 5，再点 2。']],
-    ['sequence duplicate', run(at(1), ...seq(5, 5)), ['wrong', '错误', '查看提示', '一次排查需要选择两个相邻数字，不能重复选择同一个数字。']],
+    [
+      'sequence duplicate',
+      run(at(1), ...seq(5, 5)),
+      ['wrong', '错误', '查看提示', '一次排查需要选择两个相邻数字，不能重复选择同一个数字。'],
+    ],
     ['sequence wrong', run(at(1), ...seq(5, 8)), ['wrong', '错误', '查看提示', '第一次排查从最左边开始，只检查最左边相邻的两个数字。']],
-    ['fill correct', run(at(4), ...place(5, 8)), ['correct', '正确', '查看线索', '5 比 8 小，顺序已经对了，所以不用交换。把它们按 5、8 放回去就可以。']],
+    [
+      'fill correct',
+      run(at(4), ...place(5, 8)),
+      ['correct', '正确', '查看线索', '5 比 8 小，顺序已经对了，所以不用交换。把它们按 5、8 放回去就可以。'],
+    ],
     ['phase 1 wrong', run(at(5), ...place(8, 1)), ['wrong', '错误', '查看提示', '8 比 1 大。大的数字应该放到右边。']],
-    ['boundary wrong', run(at(6), { type: 'pickBoundary', index: 4 }), ['wrong', '错误', '查看提示', '下一轮不能再排查 8。第一轮只锁定了最右边的 8，左边的数字还要继续排查。']],
+    [
+      'boundary wrong',
+      run(at(6), { type: 'pickBoundary', index: 4 }),
+      ['wrong', '错误', '查看提示', '下一轮不能再排查 8。第一轮只锁定了最右边的 8，左边的数字还要继续排查。'],
+    ],
   ])('%s', (_, state, expected) => {
     const f = levelFeedback(state);
     expect(f && [f.state, f.shortText, f.button, f.detail]).toEqual(expected);
   });
 
   it('falls back to the default detail texts when the level has none', () => {
-    const config = mergeBubbleInteractiveConfig({ steps: [null, { wrongOrderDetail: null, duplicateDetail: null }, { duplicateDetail: null }] });
+    const config = mergeBubbleInteractiveConfig({
+      steps: [null, { wrongOrderDetail: null, duplicateDetail: null }, { duplicateDetail: null }],
+    });
     const level2 = reduce(start(config), { type: 'goToLevel', index: 1 });
     expect(levelFeedback(run(level2, ...seq(2, 5)))?.detail).toBe('顺序不对，再观察排查方向。');
     expect(levelFeedback(run(level2, ...seq(5, 5)))?.detail).toBe('一次排查需要选择两个不同的数字。');
@@ -217,7 +240,11 @@ describe('navigation', () => {
 
   it('clamps goToLevel and keeps the settings across a change of level', () => {
     const s = run(start(), { type: 'toggleSetting', key: 'autoNextEnabled' }, { type: 'toggleSettingsOpen' });
-    expect(run(s, { type: 'goToLevel', index: 99 })).toMatchObject({ levelIndex: 6, settingsOpen: true, settings: { autoNextEnabled: true } });
+    expect(run(s, { type: 'goToLevel', index: 99 })).toMatchObject({
+      levelIndex: 6,
+      settingsOpen: true,
+      settings: { autoNextEnabled: true },
+    });
     expect(run(s, { type: 'goToLevel', index: -3 }).levelIndex).toBe(0);
   });
 
@@ -309,8 +336,22 @@ describe('what a click sounds like', () => {
 
   it.each([
     ['tap', [['tap', 0]]],
-    ['wrong', [['tap', 0], ['wrong', 80]]],
-    ['correct', [['tap', 0], ['correct', 80], ['lock', 240], ['victory', 420]]],
+    [
+      'wrong',
+      [
+        ['tap', 0],
+        ['wrong', 80],
+      ],
+    ],
+    [
+      'correct',
+      [
+        ['tap', 0],
+        ['correct', 80],
+        ['lock', 240],
+        ['victory', 420],
+      ],
+    ],
   ] as const)('schedules the cues of "%s"', (outcome, expected) => {
     expect(cueSchedule(outcome).map(({ cue, delayMs }) => [cue, delayMs])).toEqual(expected);
   });

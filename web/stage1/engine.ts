@@ -71,7 +71,16 @@ const clearedLevel = {
 } as const satisfies Partial<StageState>;
 
 export function initialState(content: BubbleInteractiveConfig, settings: LessonSettings): StageState {
-  return { content, levelIndex: 0, phaseIndex: 0, ...clearedLevel, sequenceSelection: [], slotSelection: [], settings: { ...settings }, settingsOpen: false };
+  return {
+    content,
+    levelIndex: 0,
+    phaseIndex: 0,
+    ...clearedLevel,
+    sequenceSelection: [],
+    slotSelection: [],
+    settings: { ...settings },
+    settingsOpen: false,
+  };
 }
 
 /* --- Derived values ------------------------------------------------------- */
@@ -237,7 +246,9 @@ export function reduce(state: StageState, action: StageAction): StageState {
     case 'pickBoundary': {
       if (board !== 'pick-boundary' || answerLocked) return state;
       const next = { ...acceptClick(state), boundaryIndex: action.index };
-      return action.index === level.boundaryTargetIndex ? solved({ ...next, boundaryStatus: 'correct' }) : { ...next, boundaryStatus: 'wrong' };
+      return action.index === level.boundaryTargetIndex
+        ? solved({ ...next, boundaryStatus: 'correct' })
+        : { ...next, boundaryStatus: 'wrong' };
     }
     case 'hover':
       return state.hoverIndex === action.index ? state : { ...state, hoverIndex: action.index };

@@ -57,7 +57,13 @@ interface NumberBubbleProps {
 
 export function NumberBubble({ value, className, disabled, onClick, pointer }: NumberBubbleProps) {
   return (
-    <button type="button" className={cls('number-bubble', className)} aria-label={`数字 ${show(value)}`} disabled={disabled} onClick={onClick}>
+    <button
+      type="button"
+      className={cls('number-bubble', className)}
+      aria-label={`数字 ${show(value)}`}
+      disabled={disabled}
+      onClick={onClick}
+    >
       {pointer && (
         <span className="pointer-hand" aria-hidden="true">
           👇
@@ -134,7 +140,12 @@ export function PickSequenceBody({ state, level, status, solved, on }: LevelBody
   return (
     <section className="sequence-panel" aria-label="比较对象选择">
       <div className="sequence-number-area">
-        <div className="number-row sequence-number-row pointer-number-row" role="group" aria-label="数组数字" style={cells(level.arrayState.length)}>
+        <div
+          className="number-row sequence-number-row pointer-number-row"
+          role="group"
+          aria-label="数组数字"
+          style={cells(level.arrayState.length)}
+        >
           <span className="number-row-label">当前数组</span>
           {level.arrayState.map((value, position) => {
             const selected = selection.includes(value);
@@ -160,11 +171,23 @@ export function PickSequenceBody({ state, level, status, solved, on }: LevelBody
       <div className={cls('sequence-box', solved && 'is-active')} role="group" aria-label="选择框">
         <div className="sequence-box-title">{level.sequenceLabel}</div>
         <div className="sequence-slots">
-          <EditableSlot className="sequence-slot" value={selection[0]} emptyTitle="等待选择" disabled={solved} onClick={() => on.withdrawSequenceNumber(0)} />
+          <EditableSlot
+            className="sequence-slot"
+            value={selection[0]}
+            emptyTitle="等待选择"
+            disabled={solved}
+            onClick={() => on.withdrawSequenceNumber(0)}
+          />
           <span className="sequence-arrow" aria-hidden="true">
             →
           </span>
-          <EditableSlot className="sequence-slot" value={selection[1]} emptyTitle="等待选择" disabled={solved} onClick={() => on.withdrawSequenceNumber(1)} />
+          <EditableSlot
+            className="sequence-slot"
+            value={selection[1]}
+            emptyTitle="等待选择"
+            disabled={solved}
+            onClick={() => on.withdrawSequenceNumber(1)}
+          />
         </div>
       </div>
     </section>

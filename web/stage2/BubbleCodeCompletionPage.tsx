@@ -26,8 +26,7 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
           <div className="code-completion-badge">[案件完成]</div>
           <h2>你已经把冒泡排序的关键代码拼起来了。</h2>
           <p>
-            这一阶段不急着背整段代码，只抓住四件事：外层排几轮，内层查到哪里， 什么时候交换，以及用 <code>swap</code>{' '}
-            完成相邻两个数的交换。
+            这一阶段不急着背整段代码，只抓住四件事：外层排几轮，内层查到哪里， 什么时候交换，以及用 <code>swap</code> 完成相邻两个数的交换。
           </p>
         </section>
         <section className="code-completion-grid">

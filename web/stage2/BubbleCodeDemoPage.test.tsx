@@ -68,7 +68,11 @@ describe('the frame of a level', () => {
     const scenes = screen.getByRole('region', { name: '排查现场' });
     expect(scenes).toHaveClass('code-dual-scene-panel');
     expect(scenes).not.toHaveClass('is-vertical-scene-panel');
-    expect(within(scenes).getAllByText(/^(a|b)$/).map((m) => m.textContent)).toEqual(['a', 'b', 'a', 'b']);
+    expect(
+      within(scenes)
+        .getAllByText(/^(a|b)$/)
+        .map((m) => m.textContent),
+    ).toEqual(['a', 'b', 'a', 'b']);
     expect(slots().map((s) => s.textContent)).toEqual(['', '', '']);
     expect(slots().map((s) => s.getAttribute('aria-label'))).toEqual(['代码空位 1', '代码空位 2', '代码空位 3']);
     expect(editor().querySelector('.code-if-row')!.textContent).toBe('if(){交换两个数字；}');
@@ -193,7 +197,9 @@ describe('assembling a line', () => {
   });
 
   it('takes a level override of the expected line and shell', () => {
-    renderPage({ steps: [{ candidateTokens: ['X', 'y'], correctTokens: ['y'], slotCount: 1, codeShellPrefix: null, bodyPseudoCode: '  ' }] });
+    renderPage({
+      steps: [{ candidateTokens: ['X', 'y'], correctTokens: ['y'], slotCount: 1, codeShellPrefix: null, bodyPseudoCode: '  ' }],
+    });
     expect(editor().querySelector('.code-if-row')!.textContent).toBe('if(){}');
     pick('x');
     expect(screen.getByText('错误')).toBeInTheDocument();
@@ -229,9 +235,13 @@ describe('automatic advance', () => {
   it('moves on 900 ms after a correct line when the switch is on', () => {
     renderWithAutoNext();
     solveCodeLevel(1);
-    act(() => { vi.advanceTimersByTime(899); });
+    act(() => {
+      vi.advanceTimersByTime(899);
+    });
     expect(title()).toBe('第 1 关：代码暗语');
-    act(() => { vi.advanceTimersByTime(1); });
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     expect(title()).toBe('第 2 关：交换译码');
     expect(slots().map((s) => s.textContent)).toEqual(['', '', '']);
     expect(screen.queryByText('正确')).toBeNull();
@@ -240,7 +250,9 @@ describe('automatic advance', () => {
   it('stays put with the switch off until "下一关"', () => {
     renderPage();
     solveCodeLevel(1);
-    act(() => { vi.advanceTimersByTime(5000); });
+    act(() => {
+      vi.advanceTimersByTime(5000);
+    });
     expect(title()).toBe('第 1 关：代码暗语');
   });
 
@@ -250,7 +262,9 @@ describe('automatic advance', () => {
     goToLevel(6);
     fireEvent.click(switchNamed('自动下一关'));
     solveCodeLevel(6);
-    act(() => { vi.advanceTimersByTime(900); });
+    act(() => {
+      vi.advanceTimersByTime(900);
+    });
     expect(onNext).toHaveBeenCalledTimes(1);
   });
 
@@ -259,7 +273,9 @@ describe('automatic advance', () => {
     solveCodeLevel(1);
     click('下一关');
     pick('tmp = a[j];');
-    act(() => { vi.advanceTimersByTime(2000); });
+    act(() => {
+      vi.advanceTimersByTime(2000);
+    });
     expect(title()).toBe('第 2 关：交换译码');
     expect(slots()[0]).toHaveTextContent('tmp = a[j];');
   });
@@ -270,7 +286,9 @@ describe('automatic advance', () => {
     click('下一关');
     solveCodeLevel(2);
     click('上一页');
-    act(() => { vi.advanceTimersByTime(2000); });
+    act(() => {
+      vi.advanceTimersByTime(2000);
+    });
     expect(title()).toBe('第 1 关：代码暗语');
   });
 
@@ -283,7 +301,9 @@ describe('automatic advance', () => {
     click('返回冒泡模块');
     expect(onBack).toHaveBeenCalledTimes(1);
     unmount();
-    act(() => { vi.advanceTimersByTime(2000); });
+    act(() => {
+      vi.advanceTimersByTime(2000);
+    });
     expect(onNext).not.toHaveBeenCalled();
   });
 
@@ -294,7 +314,9 @@ describe('automatic advance', () => {
     fireEvent.click(switchNamed('自动下一关'));
     expect(switchNamed('自动下一关')).toHaveTextContent('开');
     solveMatchLevel();
-    act(() => { vi.advanceTimersByTime(5000); });
+    act(() => {
+      vi.advanceTimersByTime(5000);
+    });
     expect(title()).toBe('第 5 关：内外暗号');
   });
 });
@@ -326,15 +348,16 @@ describe('the match level in the page', () => {
     goToLevel(5);
     const panel = screen.getByRole('region', { name: '代码与功能配对' });
     const [codes, meanings] = Array.from(panel.querySelectorAll('.code-match-column'));
-    expect(within(codes as HTMLElement).getAllByRole('button').map((b) => b.textContent)).toEqual(
-      builtInCodeStageConfig.steps[4].matchPairs!.map((p) => p.code),
-    );
-    expect(within(meanings as HTMLElement).getAllByRole('button').map((b) => b.textContent)).toEqual([
-      '把较大的数往右送',
-      '控制第几轮巡查',
-      '控制这一轮从左到右查几次',
-      '判断相邻两个数是否需要交换',
-    ]);
+    expect(
+      within(codes as HTMLElement)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(builtInCodeStageConfig.steps[4].matchPairs!.map((p) => p.code));
+    expect(
+      within(meanings as HTMLElement)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['把较大的数往右送', '控制第几轮巡查', '控制这一轮从左到右查几次', '判断相邻两个数是否需要交换']);
     const outer = within(panel).getByRole('button', { name: 'for(int i = 1; i <= n - 1; i++)' });
     fireEvent.click(within(panel).getByRole('button', { name: '控制第几轮巡查' }));
     expect(panel.querySelector('.code-match-feedback')).toHaveClass('idle');

@@ -7,14 +7,7 @@ import { CodeMatchPanel } from './CodeMatchPanel';
 import { CodeReferencePanel } from './CodeReferencePanel';
 import { CodeTaskHintPanel } from './CodeTaskHintPanel';
 import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
-import {
-  cuesFor,
-  feedbackFor,
-  initialAssemblyState,
-  reduceAssembly,
-  type CodeAssemblyAction,
-  type CodeAssemblyState,
-} from './engine';
+import { cuesFor, feedbackFor, initialAssemblyState, reduceAssembly, type CodeAssemblyAction, type CodeAssemblyState } from './engine';
 import { StageHeader, StagePage } from '../kit/StageFrame';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
@@ -120,11 +113,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
         <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />
         <CodeDualScenePanel scenes={step.scenes} />
         {step.showReferenceCodePanel && step.referenceCodeLines.length > 0 && (
-          <CodeReferencePanel
-            title={step.referenceCodeTitle}
-            lines={step.referenceCodeLines}
-            note={step.referenceCodeNote}
-          />
+          <CodeReferencePanel title={step.referenceCodeTitle} lines={step.referenceCodeLines} note={step.referenceCodeNote} />
         )}
         {isMatchLevel ? (
           <CodeMatchPanel key={stepIndex} step={step} onComplete={goNextLevel} />

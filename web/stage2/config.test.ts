@@ -36,12 +36,7 @@ describe('the built-in table', () => {
 
   it('starts every level with settings shown, sound on, music and auto-next off', () => {
     for (const step of builtIn.steps.map(resolveStep)) {
-      expect([step.showSettings, step.enableSound, step.enableBackgroundMusic, step.enableAutoNext]).toEqual([
-        true,
-        true,
-        false,
-        false,
-      ]);
+      expect([step.showSettings, step.enableSound, step.enableBackgroundMusic, step.enableAutoNext]).toEqual([true, true, false, false]);
     }
   });
 });
@@ -70,12 +65,16 @@ describe('loadCodeStageConfig', () => {
 });
 
 describe('mergeCodeStageConfig', () => {
-  it.each([['a number', 7], ['a text', '"steps"'], ['a list', [{ title: 'x' }]], ['true', true], ['false', false], ['an empty object', {}]])(
-    'keeps the six built-in levels for %s',
-    (_what, override) => {
-      expect(mergeCodeStageConfig(override).steps).toEqual(builtIn.steps);
-    },
-  );
+  it.each([
+    ['a number', 7],
+    ['a text', '"steps"'],
+    ['a list', [{ title: 'x' }]],
+    ['true', true],
+    ['false', false],
+    ['an empty object', {}],
+  ])('keeps the six built-in levels for %s', (_what, override) => {
+    expect(mergeCodeStageConfig(override).steps).toEqual(builtIn.steps);
+  });
 
   it('changes only the one field an entry gives', () => {
     const merged = mergeCodeStageConfig({ steps: [{ slotCount: 4 }] });
@@ -157,7 +156,13 @@ describe('mergeCodeStageConfig', () => {
 
     it.each([
       ['a pair without meaning', [{ id: 'a', code: 'x' }]],
-      ['two pairs with one id', [{ id: 'a', code: 'x', meaning: 'y' }, { id: 'a', code: 'z', meaning: 'w' }]],
+      [
+        'two pairs with one id',
+        [
+          { id: 'a', code: 'x', meaning: 'y' },
+          { id: 'a', code: 'z', meaning: 'w' },
+        ],
+      ],
       ['pairs as a record', { outer: 'x' }],
     ])('match pairs: %s', (_what, matchPairs) => {
       const merged = mergeCodeStageConfig({ steps: [null, null, null, null, { matchPairs }] });
@@ -212,23 +217,65 @@ describe('size limits of an override', () => {
     ['wrongDetail', 1, 'wrongDetail', chars(limits.detailChars), chars(limits.detailChars + 1)],
     ['duplicateDetail', 1, 'duplicateDetail', chars(limits.detailChars), chars(limits.detailChars + 1)],
     ['matchIntro', 5, 'matchIntro', chars(limits.lineChars), chars(limits.lineChars + 1)],
-    ['scenes count', 1, 'scenes', Array.from({ length: limits.scenes }, () => scene({})[0]), Array.from({ length: limits.scenes + 1 }, () => scene({})[0])],
+    [
+      'scenes count',
+      1,
+      'scenes',
+      Array.from({ length: limits.scenes }, () => scene({})[0]),
+      Array.from({ length: limits.scenes + 1 }, () => scene({})[0]),
+    ],
     ['scene numbers', 1, 'scenes', scene({}), scene({ arrayState: numbers(limits.sceneNumbers + 1) })],
     ['a scene number as drawn', 1, 'scenes', scene({ arrayState: [1, -12, 100] }), scene({ arrayState: [1, -12, 1000] })],
     ['a scene number with a long fraction', 1, 'scenes', scene({ arrayState: [0.5] }), scene({ arrayState: [0.25] })],
-    ['activeIndexes entries', 1, 'scenes', scene({ activeIndexes: numbers(limits.sceneNumbers) }), scene({ activeIndexes: numbers(limits.sceneNumbers + 1) })],
-    ['an activeIndexes position', 1, 'scenes', scene({ activeIndexes: [limits.sceneNumbers - 1] }), scene({ activeIndexes: [limits.sceneNumbers] })],
-    ['highlightIndexes entries', 1, 'scenes', scene({ highlightIndexes: numbers(limits.sceneNumbers) }), scene({ highlightIndexes: numbers(limits.sceneNumbers + 1) })],
+    [
+      'activeIndexes entries',
+      1,
+      'scenes',
+      scene({ activeIndexes: numbers(limits.sceneNumbers) }),
+      scene({ activeIndexes: numbers(limits.sceneNumbers + 1) }),
+    ],
+    [
+      'an activeIndexes position',
+      1,
+      'scenes',
+      scene({ activeIndexes: [limits.sceneNumbers - 1] }),
+      scene({ activeIndexes: [limits.sceneNumbers] }),
+    ],
+    [
+      'highlightIndexes entries',
+      1,
+      'scenes',
+      scene({ highlightIndexes: numbers(limits.sceneNumbers) }),
+      scene({ highlightIndexes: numbers(limits.sceneNumbers + 1) }),
+    ],
     ['a lockedIndexes position', 1, 'scenes', scene({ lockedIndexes: [limits.sceneNumbers - 1] }), scene({ lockedIndexes: [1e308] })],
-    ['markerLabels entries', 1, 'scenes', scene({ markerLabels: texts(limits.sceneNumbers) }), scene({ markerLabels: texts(limits.sceneNumbers + 1) })],
-    ['one marker label', 1, 'scenes', scene({ markerLabels: [chars(limits.markerChars)] }), scene({ markerLabels: [chars(limits.markerChars + 1)] })],
+    [
+      'markerLabels entries',
+      1,
+      'scenes',
+      scene({ markerLabels: texts(limits.sceneNumbers) }),
+      scene({ markerLabels: texts(limits.sceneNumbers + 1) }),
+    ],
+    [
+      'one marker label',
+      1,
+      'scenes',
+      scene({ markerLabels: [chars(limits.markerChars)] }),
+      scene({ markerLabels: [chars(limits.markerChars + 1)] }),
+    ],
     ['a scene label', 1, 'scenes', scene({ label: chars(limits.labelChars) }), scene({ label: chars(limits.labelChars + 1) })],
     ['a scene conclusion', 1, 'scenes', scene({ conclusion: chars(limits.lineChars) }), scene({ conclusion: chars(limits.lineChars + 1) })],
     ['a scene badge', 1, 'scenes', scene({ pseudoCode: chars(limits.labelChars) }), scene({ pseudoCode: chars(limits.labelChars + 1) })],
     ['matchPairs count', 5, 'matchPairs', pairs(limits.matchPairs), pairs(limits.matchPairs + 1)],
     ['a pair code', 5, 'matchPairs', pairs(2, { code: chars(limits.codeChars) }), pairs(2, { code: chars(limits.codeChars + 1) })],
     ['a pair meaning', 5, 'matchPairs', pairs(2, { meaning: chars(limits.codeChars) }), pairs(2, { meaning: chars(limits.codeChars + 1) })],
-    ['a pair id', 5, 'matchPairs', [{ id: chars(limits.nameChars), code: 'c', meaning: 'm' }], [{ id: chars(limits.nameChars + 1), code: 'c', meaning: 'm' }]],
+    [
+      'a pair id',
+      5,
+      'matchPairs',
+      [{ id: chars(limits.nameChars), code: 'c', meaning: 'm' }],
+      [{ id: chars(limits.nameChars + 1), code: 'c', meaning: 'm' }],
+    ],
   ])('%s: at the limit it is taken, past it the field keeps its built-in value', (_what, n, field, atLimit, pastLimit) => {
     const merge = (value: unknown) => {
       const entries: unknown[] = [];

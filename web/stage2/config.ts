@@ -55,8 +55,7 @@ interface FieldRule {
 }
 
 const isList = (value: unknown): value is unknown[] => Array.isArray(value);
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
+const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 const limits = overrideLimits;
 
@@ -83,8 +82,7 @@ const readNumbers = listOf(
   limits.sceneNumbers,
   (v) => typeof v === 'number' && Number.isFinite(v) && String(v).length <= limits.numberChars,
 );
-const readSlotCount: Reader = (v) =>
-  Number.isInteger(v) && (v as number) >= 0 && (v as number) <= limits.slotCount ? v : undefined;
+const readSlotCount: Reader = (v) => (Number.isInteger(v) && (v as number) >= 0 && (v as number) <= limits.slotCount ? v : undefined);
 
 /**
  * Copies the known fields of `input`, each checked by its rule. Returns

@@ -68,10 +68,7 @@ describe('judging the built-in code levels', () => {
 
   it('compares tokens by key, so spacing and case of the expected line do not matter', () => {
     const level = { slotCount: 2, correctTokens: ['N - 1', 'TMP=a[j];'] };
-    const state = ['n-1', 'tmp = a[j];'].reduce(
-      (s, token) => reduceAssembly(s, { type: 'pick', token, level }),
-      initialAssemblyState,
-    );
+    const state = ['n-1', 'tmp = a[j];'].reduce((s, token) => reduceAssembly(s, { type: 'pick', token, level }), initialAssemblyState);
     expect(state.codeState).toBe('correct');
   });
 
@@ -93,9 +90,7 @@ describe('picking, removing and resetting', () => {
 
   it('stores the drawn form of a picked token', () => {
     const level = { slotCount: 2, correctTokens: [] };
-    expect(reduceAssembly(initialAssemblyState, { type: 'pick', token: '  N\t-  1 ', level }).selectedTokens).toEqual([
-      'n - 1',
-    ]);
+    expect(reduceAssembly(initialAssemblyState, { type: 'pick', token: '  N\t-  1 ', level }).selectedTokens).toEqual(['n - 1']);
   });
 
   it.each([
@@ -178,8 +173,7 @@ describe('match pairs', () => {
   const level5 = levelNo(5);
   const run = (...actions: Array<['code' | 'meaning', string]>) =>
     actions.reduce<MatchPanelState>(
-      (state, [side, id]) =>
-        reduceMatch(state, side === 'code' ? { type: 'pick-code', id } : { type: 'pick-meaning', id, level: level5 }),
+      (state, [side, id]) => reduceMatch(state, side === 'code' ? { type: 'pick-code', id } : { type: 'pick-meaning', id, level: level5 }),
       initialMatchState(level5),
     );
 
@@ -200,14 +194,79 @@ describe('match pairs', () => {
 
   it.each<[string, Array<['code' | 'meaning', string]>, Partial<MatchPanelState>]>([
     ['start', [], { selectedPairId: null, matchedIds: [], matchState: 'idle', matchMessage: '先点左边代码片段，再点右边对应功能。' }],
-    ['a meaning before any code changes nothing', [['meaning', 'outer']], { selectedPairId: null, matchState: 'idle', matchMessage: '先点左边代码片段，再点右边对应功能。' }],
-    ['choosing a code card', [['code', 'outer']], { selectedPairId: 'outer', matchState: 'idle', matchMessage: '再选右边对应的功能含义。' }],
-    ['a second code card replaces the first', [['code', 'outer'], ['code', 'inner']], { selectedPairId: 'inner' }],
-    ['a wrong meaning keeps the card chosen', [['code', 'outer'], ['meaning', 'swap']], { selectedPairId: 'outer', matchedIds: [], matchState: 'wrong', matchMessage: '这组不对应。外层看轮数，内层看本轮排查，if 看是否交换。' }],
-    ['then the right meaning matches', [['code', 'outer'], ['meaning', 'swap'], ['meaning', 'outer']], { selectedPairId: null, matchedIds: ['outer'], matchState: 'correct', matchMessage: '配对正确，继续找下一组。' }],
-    ['a matched code card cannot be chosen again', [['code', 'outer'], ['meaning', 'outer'], ['code', 'outer']], { selectedPairId: null, matchState: 'correct' }],
-    ['a matched meaning is not taken again', [['code', 'outer'], ['meaning', 'outer'], ['code', 'inner'], ['meaning', 'outer']], { selectedPairId: 'inner', matchedIds: ['outer'], matchState: 'idle' }],
-    ['all four pairs', [['code', 'swap'], ['meaning', 'swap'], ['code', 'outer'], ['meaning', 'outer'], ['code', 'inner'], ['meaning', 'inner'], ['code', 'condition'], ['meaning', 'condition']], { matchedIds: ['swap', 'outer', 'inner', 'condition'], matchState: 'done', matchMessage: level5.correctDetail }],
+    [
+      'a meaning before any code changes nothing',
+      [['meaning', 'outer']],
+      { selectedPairId: null, matchState: 'idle', matchMessage: '先点左边代码片段，再点右边对应功能。' },
+    ],
+    [
+      'choosing a code card',
+      [['code', 'outer']],
+      { selectedPairId: 'outer', matchState: 'idle', matchMessage: '再选右边对应的功能含义。' },
+    ],
+    [
+      'a second code card replaces the first',
+      [
+        ['code', 'outer'],
+        ['code', 'inner'],
+      ],
+      { selectedPairId: 'inner' },
+    ],
+    [
+      'a wrong meaning keeps the card chosen',
+      [
+        ['code', 'outer'],
+        ['meaning', 'swap'],
+      ],
+      {
+        selectedPairId: 'outer',
+        matchedIds: [],
+        matchState: 'wrong',
+        matchMessage: '这组不对应。外层看轮数，内层看本轮排查，if 看是否交换。',
+      },
+    ],
+    [
+      'then the right meaning matches',
+      [
+        ['code', 'outer'],
+        ['meaning', 'swap'],
+        ['meaning', 'outer'],
+      ],
+      { selectedPairId: null, matchedIds: ['outer'], matchState: 'correct', matchMessage: '配对正确，继续找下一组。' },
+    ],
+    [
+      'a matched code card cannot be chosen again',
+      [
+        ['code', 'outer'],
+        ['meaning', 'outer'],
+        ['code', 'outer'],
+      ],
+      { selectedPairId: null, matchState: 'correct' },
+    ],
+    [
+      'a matched meaning is not taken again',
+      [
+        ['code', 'outer'],
+        ['meaning', 'outer'],
+        ['code', 'inner'],
+        ['meaning', 'outer'],
+      ],
+      { selectedPairId: 'inner', matchedIds: ['outer'], matchState: 'idle' },
+    ],
+    [
+      'all four pairs',
+      [
+        ['code', 'swap'],
+        ['meaning', 'swap'],
+        ['code', 'outer'],
+        ['meaning', 'outer'],
+        ['code', 'inner'],
+        ['meaning', 'inner'],
+        ['code', 'condition'],
+        ['meaning', 'condition'],
+      ],
+      { matchedIds: ['swap', 'outer', 'inner', 'condition'], matchState: 'done', matchMessage: level5.correctDetail },
+    ],
   ])('%s', (_what, actions, expected) => {
     expect(run(...actions)).toMatchObject(expected);
   });
@@ -230,7 +289,13 @@ describe('scene pictures', () => {
 
   it('level 1, second card: 5 and 8 lit with markers a and b and bars at both ends', () => {
     const bubbles = sceneBubbles(scene(1, 1));
-    expect(bubbles.map((b) => [b.value, b.marker])).toEqual([[2, ''], [5, 'a'], [8, 'b'], [1, ''], [4, '']]);
+    expect(bubbles.map((b) => [b.value, b.marker])).toEqual([
+      [2, ''],
+      [5, 'a'],
+      [8, 'b'],
+      [1, ''],
+      [4, ''],
+    ]);
     expect(bubbles.map((b) => b.className)).toEqual([
       'number-bubble code-number-bubble is-code-normal',
       'number-bubble code-number-bubble is-selected is-code-active is-range-active is-range-start',
@@ -284,15 +349,31 @@ describe('scene pictures', () => {
     // 150,000 arguments overflow the call stack; a position looked up in a list per bubble would take minutes.
     const n = 150_000;
     const all = Array.from({ length: n }, (_, k) => k);
-    const raw: CodeScene = { label: 'x', arrayState: all, activeIndexes: [...all].reverse(), lockedIndexes: all, markerLabels: ['a'], conclusion: '' };
+    const raw: CodeScene = {
+      label: 'x',
+      arrayState: all,
+      activeIndexes: [...all].reverse(),
+      lockedIndexes: all,
+      markerLabels: ['a'],
+      conclusion: '',
+    };
     const bubbles = sceneBubbles(resolveScene(raw));
-    expect(bubbles[0].className).toBe('number-bubble code-number-bubble is-selected is-code-active is-range-active is-locked-number is-range-start');
+    expect(bubbles[0].className).toBe(
+      'number-bubble code-number-bubble is-selected is-code-active is-range-active is-locked-number is-range-start',
+    );
     expect(bubbles[n - 1].className).toContain('is-range-end');
     expect([bubbles[n - 1].marker, bubbles[0].marker]).toEqual(['a', '']);
   });
 
   it('an empty highlight list means no range even with active positions', () => {
-    const raw: CodeScene = { label: 'x', arrayState: [1, 2], activeIndexes: [0, 1], highlightIndexes: [], markerLabels: ['p', 'q'], conclusion: '' };
+    const raw: CodeScene = {
+      label: 'x',
+      arrayState: [1, 2],
+      activeIndexes: [0, 1],
+      highlightIndexes: [],
+      markerLabels: ['p', 'q'],
+      conclusion: '',
+    };
     const bubbles = sceneBubbles(resolveScene(raw));
     expect(bubbles.map((b) => b.className)).toEqual([
       'number-bubble code-number-bubble is-code-normal',

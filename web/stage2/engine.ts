@@ -124,9 +124,7 @@ export interface MatchPanelState {
 export type MatchLevel = Pick<ResolvedStep, 'matchPairs' | 'matchIntro' | 'correctDetail'>;
 
 export type MatchAction =
-  | { type: 'pick-code'; id: string }
-  | { type: 'pick-meaning'; id: string; level: MatchLevel }
-  | { type: 'restart'; level: MatchLevel };
+  { type: 'pick-code'; id: string } | { type: 'pick-meaning'; id: string; level: MatchLevel } | { type: 'restart'; level: MatchLevel };
 
 export const matchMessages = {
   pickMeaning: '再选右边对应的功能含义。',
@@ -215,8 +213,5 @@ export function sceneBubbles(scene: ResolvedScene): SceneBubble[] {
 /** Side by side for two plain pictures; stacked when there are more, or ranges and locks to read. */
 export function isVerticalScenePanel(scenes: readonly ResolvedScene[]): boolean {
   // Only a range the level names itself counts, not one that falls back to the active positions.
-  return (
-    scenes.length > 2 ||
-    scenes.some((scene) => scene.lockedIndexes.length > 0 || (scene.highlightIndexes?.length ?? 0) > 0)
-  );
+  return scenes.length > 2 || scenes.some((scene) => scene.lockedIndexes.length > 0 || (scene.highlightIndexes?.length ?? 0) > 0);
 }

@@ -202,8 +202,7 @@ export const builtInCodeStageConfig: CodeStageConfig = {
       slotCount: 1,
       candidateTokens: ['n-i', 'n-1', 'n-i-1', 'i'],
       correctTokens: ['n-i-1'],
-      correctDetail:
-        '每轮确定一个最大值，右侧锁定区不再参与比较。j 从 0 开始，最后比较到 j <= n - i - 1，避免访问越界。',
+      correctDetail: '每轮确定一个最大值，右侧锁定区不再参与比较。j 从 0 开始，最后比较到 j <= n - i - 1，避免访问越界。',
       wrongDetail: '请注意：已锁定的数字不需要再次比较。',
       duplicateDetail: '这个线索已放过，可撤回重新填写。',
       ...levelSettings,
@@ -260,8 +259,7 @@ export const builtInCodeStageConfig: CodeStageConfig = {
       slotCount: 1,
       candidateTokens: ['n', 'n - 1', 'n - i', 'n - i - 1'],
       correctTokens: ['n - 1'],
-      correctDetail:
-        'n 个数最多需要 n - 1 轮。因为每一轮能锁定一个最大值，锁定 n - 1 个数后，最后剩下的 1 个数自然有序。',
+      correctDetail: 'n 个数最多需要 n - 1 轮。因为每一轮能锁定一个最大值，锁定 n - 1 个数后，最后剩下的 1 个数自然有序。',
       wrongDetail: '不要只看下标，先看具体数字：2 个数 1 轮，3 个数 2 轮，4 个数 3 轮，所以 n 个数是 n - 1 轮。',
       duplicateDetail: '这个答案已经放过了，可以先点击已放入的答案撤回。',
       ...levelSettings,
@@ -317,10 +315,7 @@ export const builtInCodeStageConfig: CodeStageConfig = {
       id: 'code-interactive-6',
       title: '第 6 关：大海捞针',
       kind: 'code-assemble',
-      briefLines: [
-        '数组现场保留：先看清楚 7 和 3 为什么要交换。',
-        '下面三行代码也能完成交换，这一关要找出它的简写。',
-      ],
+      briefLines: ['数组现场保留：先看清楚 7 和 3 为什么要交换。', '下面三行代码也能完成交换，这一关要找出它的简写。'],
       briefStrong: '请从碎片中选出一句代码，替代这三行交换。',
       scenes: [
         {
@@ -354,8 +349,7 @@ export const builtInCodeStageConfig: CodeStageConfig = {
       candidateTokens: ['tmp', 'swap', '(', 'a[j]', 'a[i]', ',', 'a[j+1]', 'a[j-1]', ')', ';', '=', '>'],
       correctTokens: ['swap', '(', 'a[j]', ',', 'a[j+1]', ')', ';'],
       correctDetail: 'swap(a[j], a[j+1]); 可以直接交换 a[j] 和 a[j+1]，作用等价于上面的三行 tmp 交换代码。',
-      wrongDetail:
-        '目标是替代三行交换代码：函数名是 swap，括号里放 a[j] 和右边相邻的 a[j+1]，中间用逗号隔开，最后加分号。',
+      wrongDetail: '目标是替代三行交换代码：函数名是 swap，括号里放 a[j] 和右边相邻的 a[j+1]，中间用逗号隔开，最后加分号。',
       duplicateDetail: '这个碎片已经放过了，可以点击上方已放入的碎片撤回。',
       ...levelSettings,
     },

@@ -107,12 +107,16 @@ describe('the upgrade stage page', () => {
       render(<BubbleUpgradeDemoPage onBack={() => {}} />);
       for (const n of ['3', '5', '6', '7']) {
         act(() => button(n).click());
-        act(() => { vi.runAllTimers(); });
+        act(() => {
+          vi.runAllTimers();
+        });
       }
       act(() => button('8').click());
       expect(feedbackTitle()).toBe('正在填写第 3 轮');
       expect(screen.getByText('已把 8 放入第 5 个位置。继续用数字组件填写下一格。')).toBeInTheDocument();
-      act(() => { vi.runAllTimers(); });
+      act(() => {
+        vi.runAllTimers();
+      });
       expect(feedbackTitle()).toBe('第 3 轮填写正确');
       expect(button('结束排序')).toBeEnabled();
     } finally {

@@ -199,10 +199,7 @@ function LevelFrame({
         {board}
         {feedback && (
           <section
-            className={classes(
-              'interactive-feedback upgrade-feedback',
-              feedback.state !== 'idle' && feedback.state,
-            )}
+            className={classes('interactive-feedback upgrade-feedback', feedback.state !== 'idle' && feedback.state)}
             aria-live="polite"
             data-verdict=""
           >

@@ -1,14 +1,7 @@
 import type { ReactNode } from 'react';
 import { classes } from './classes';
 import { type SlotId, blockCode, codeBlocks, slotLabels } from './lessonData';
-import {
-  type Position,
-  type UpgradeAction,
-  type UpgradeState,
-  codeSlotMark,
-  isPlaced,
-  positionMark,
-} from './engine';
+import { type Position, type UpgradeAction, type UpgradeState, codeSlotMark, isPlaced, positionMark } from './engine';
 
 interface BoardProps {
   state: UpgradeState;

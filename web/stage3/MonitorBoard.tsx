@@ -65,10 +65,7 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
         const judged = state.monitorChecked && start !== null && end !== null;
         const right = start === round.startCorrect && end === round.endCorrect;
         return (
-          <div
-            key={round.round}
-            className={classes('monitor-row monitor-row-slots', judged && (right ? 'is-right' : 'is-wrong'))}
-          >
+          <div key={round.round} className={classes('monitor-row monitor-row-slots', judged && (right ? 'is-right' : 'is-wrong'))}>
             <div className="monitor-round-label">第 {round.round} 轮</div>
             <div className="monitor-slot-area">
               <span className="monitor-phase-label">排查开始</span>

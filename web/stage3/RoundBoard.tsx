@@ -27,8 +27,7 @@ function roundStatus(state: UpgradeState, r: FillRound) {
   const done = r === 3 ? state.round3Done : state.round4Done;
   const locked = r === 4 && !state.round3Done && !state.endedEarly;
   const skipped = state.endedEarly || (r === 4 && state.round4Done);
-  const label =
-    r === 4 && state.endedEarly ? '自动保持' : done ? '已完成' : locked ? '等待第 3 轮' : '正在填写';
+  const label = r === 4 && state.endedEarly ? '自动保持' : done ? '已完成' : locked ? '等待第 3 轮' : '正在填写';
   return { done, locked, skipped, label, closed: done || locked || state.endedEarly };
 }
 

@@ -93,7 +93,12 @@ describe('monitor board', () => {
   });
 
   it('offers "取消" beside each filled checkpoint and sends the cursor moves and flags', async () => {
-    const s = play(atLevel2(), { type: 'recordFlag', value: 'false' }, { type: 'selectCheckpoint', id: '3-end' }, { type: 'recordFlag', value: 'true' });
+    const s = play(
+      atLevel2(),
+      { type: 'recordFlag', value: 'false' },
+      { type: 'selectCheckpoint', id: '3-end' },
+      { type: 'recordFlag', value: 'true' },
+    );
     const { dispatch } = draw(MonitorBoard, s);
     expect(checkpoint('第 3 轮排查结束')).toHaveTextContent('flag = true');
     expect(checkpoint('第 3 轮排查结束')).toHaveClass('is-filled');
@@ -128,7 +133,10 @@ describe('monitor board', () => {
   });
 
   it('a new flag removes every mark', () => {
-    const checked = play(recordAll(atLevel2(), () => 'false'), { type: 'checkMonitor' });
+    const checked = play(
+      recordAll(atLevel2(), () => 'false'),
+      { type: 'checkMonitor' },
+    );
     draw(MonitorBoard, play(checked, { type: 'recordFlag', value: 'true' }));
     expect(document.querySelector('.is-right, .is-wrong')).toBeNull();
   });
@@ -171,7 +179,9 @@ describe('position board', () => {
 describe('placement board', () => {
   const slots = () => [...document.querySelectorAll('.code-action-slot')];
   const card = (code: string) =>
-    within(document.querySelector('.code-fragment-list') as HTMLElement).getByRole('button', { name: new RegExp(`^${code.replace(/[()[\]{}+]/g, '\\$&')}`) });
+    within(document.querySelector('.code-fragment-list') as HTMLElement).getByRole('button', {
+      name: new RegExp(`^${code.replace(/[()[\]{}+]/g, '\\$&')}`),
+    });
 
   it('draws the skeleton with the fixed declaration and three labelled slots', () => {
     draw(PlacementBoard, atLevel4());
@@ -188,7 +198,10 @@ describe('placement board', () => {
   });
 
   it('a placed block shows in its slot and its card is faded and disabled', async () => {
-    const { dispatch } = draw(PlacementBoard, play(atLevel4(), { type: 'selectBlock', id: 'breakIf' }, { type: 'clickCodeSlot', slot: 'slot2' }));
+    const { dispatch } = draw(
+      PlacementBoard,
+      play(atLevel4(), { type: 'selectBlock', id: 'breakIf' }, { type: 'clickCodeSlot', slot: 'slot2' }),
+    );
     expect(slots()[1]).toHaveTextContent('if(flag == false){ break; }');
     expect(slots()[1]).toHaveClass('is-inserted');
     expect(card('if(flag == false)')).toBeDisabled();

@@ -132,8 +132,18 @@ describe('level 1: filling rounds 3 and 4', () => {
   });
 
   it.each([
-    ['ending before round 3 is done', endSort, '还不能结束', '要先完整排查第 3 轮。只有第 3 轮走完后仍然没有变化，程序才能判断后面的轮次不用做。'],
-    ['a round-4 position before round 3 is done', slot(4, 2), '先完成第 3 轮', '第 4 轮要建立在第 3 轮结果之上。先填写第 3 轮，或者选择“结束排序”。'],
+    [
+      'ending before round 3 is done',
+      endSort,
+      '还不能结束',
+      '要先完整排查第 3 轮。只有第 3 轮走完后仍然没有变化，程序才能判断后面的轮次不用做。',
+    ],
+    [
+      'a round-4 position before round 3 is done',
+      slot(4, 2),
+      '先完成第 3 轮',
+      '第 4 轮要建立在第 3 轮结果之上。先填写第 3 轮，或者选择“结束排序”。',
+    ],
   ])('refuses %s and changes nothing else', (_, action, title, text) => {
     const before = play(initialState(), ...digits(3, 5));
     const after = play(before, action);
@@ -172,7 +182,12 @@ describe('level 1: filling rounds 3 and 4', () => {
   });
 
   it('"重新填写" returns a solved level to the start and leaves level 2 alone', () => {
-    const backFrom2 = play(atLevel2(), { type: 'selectCheckpoint', id: '2-end' }, { type: 'recordFlag', value: 'true' }, { type: 'goBack' });
+    const backFrom2 = play(
+      atLevel2(),
+      { type: 'selectCheckpoint', id: '2-end' },
+      { type: 'recordFlag', value: 'true' },
+      { type: 'goBack' },
+    );
     const s = play(backFrom2, { type: 'restartLevel1' });
     expect(s).toMatchObject({ currentLevel: 1, activeRound: 3, activeIndex: 0, round3Done: false, round4Done: false, endedEarly: false });
     expect(s.roundRows).toEqual(initialState().roundRows);
@@ -221,7 +236,11 @@ describe('level 2: the flag monitor', () => {
     s = play(s, { type: 'selectCheckpoint', id: '3-end' }, { type: 'recordFlag', value: 'true' });
     expect(s.activeCheckpoint).toBe('3-end');
     expect(s.flagRecords['3-end']).toBe('true');
-    expect(s.monitorFeedback).toEqual({ state: 'idle', title: '已记录 flag 状态', text: '第 3 轮排查结束 填入了 flag = true。继续填写下一个空位。' });
+    expect(s.monitorFeedback).toEqual({
+      state: 'idle',
+      title: '已记录 flag 状态',
+      text: '第 3 轮排查结束 填入了 flag = true。继续填写下一个空位。',
+    });
   });
 
   it('the cursor goes to the first gap; after the last gap is filled it stays there', () => {
@@ -238,7 +257,11 @@ describe('level 2: the flag monitor', () => {
     const s = play(recordAll(atLevel2(), expectedFlag), { type: 'cancelCheckpoint', id: '2-start' });
     expect(s.flagRecords['2-start']).toBeNull();
     expect(s.activeCheckpoint).toBe('2-start');
-    expect(s.monitorFeedback).toEqual({ state: 'idle', title: '已取消这个空位', text: '第 2 轮排查开始 已清空。请用下面的 flag 组件重新填写。' });
+    expect(s.monitorFeedback).toEqual({
+      state: 'idle',
+      title: '已取消这个空位',
+      text: '第 2 轮排查开始 已清空。请用下面的 flag 组件重新填写。',
+    });
   });
 
   it.each([
@@ -246,10 +269,12 @@ describe('level 2: the flag monitor', () => {
     ['only 3-end empty', ['3-end'] as CheckpointId[], '3-end', '请先填写 第 3 轮排查结束。'],
     ['4-start and 2-end empty', ['4-start', '2-end'] as CheckpointId[], '2-end', '请先填写 第 2 轮排查结束。'],
   ])('a check with %s names the first gap and makes it active', (_, gaps, first, text) => {
-    const filled = gaps.length === 0 ? atLevel2() : checkpointIds.filter((id) => !gaps.includes(id)).reduce(
-      (acc, id) => play(acc, { type: 'selectCheckpoint', id }, { type: 'recordFlag', value: expectedFlag(id) }),
-      atLevel2(),
-    );
+    const filled =
+      gaps.length === 0
+        ? atLevel2()
+        : checkpointIds
+            .filter((id) => !gaps.includes(id))
+            .reduce((acc, id) => play(acc, { type: 'selectCheckpoint', id }, { type: 'recordFlag', value: expectedFlag(id) }), atLevel2());
     const s = play(filled, { type: 'selectCheckpoint', id: '4-end' }, { type: 'checkMonitor' });
     expect(s.monitorFeedback).toEqual({ state: 'wrong', title: '还有空位没有填写', text });
     expect(s.activeCheckpoint).toBe(first);
@@ -338,7 +363,11 @@ describe('level 3: where the flag is cleared', () => {
     const checked = play(atLevel3(), { type: 'choosePosition', position: 1 }, { type: 'checkPosition' });
     const moved = play(checked, { type: 'choosePosition', position: 2 });
     expect(moved).toMatchObject({ chosenPosition: 2, positionChecked: false });
-    expect(moved.positionFeedback).toEqual({ state: 'idle', title: '已放入位置 2', text: '代码已经放进骨架里。现在看它是不是“每一轮刚开始”的位置。' });
+    expect(moved.positionFeedback).toEqual({
+      state: 'idle',
+      title: '已放入位置 2',
+      text: '代码已经放进骨架里。现在看它是不是“每一轮刚开始”的位置。',
+    });
     const reset = play(checked, { type: 'resetPosition' });
     expect(reset).toMatchObject({ chosenPosition: null, positionChecked: false });
     expect(reset.positionFeedback).toEqual({ state: 'idle', title: '重新选择位置', text: '想一想：每一轮开始，flag 都应该先变回 false。' });
@@ -380,11 +409,41 @@ describe('level 4: wiring the monitor into the code', () => {
 
   const wrongPlacement = 'swap 和 flag = true 都要放在 if 内部；结束判断要放在内层 for 结束之后。';
   it.each([
-    ['slot 3 empty', [...place('swap', 'slot1'), ...place('flagTrue', 'slot2')], 'wrong', '还有空位没有放代码', '请把右侧三段代码都放进左侧代码骨架。'],
-    ['the reference order', [...place('swap', 'slot1'), ...place('flagTrue', 'slot2'), ...place('breakIf', 'slot3')], 'correct', '监视器安装完成', 'swap 和 flag = true 都在 if 里面即可；一轮结束后，如果 flag 还是 false，就 break 停止。'],
-    ['flag = true before the swap', [...place('flagTrue', 'slot1'), ...place('swap', 'slot2'), ...place('breakIf', 'slot3')], 'correct', '监视器安装完成', 'swap 和 flag = true 都在 if 里面即可；一轮结束后，如果 flag 还是 false，就 break 停止。'],
-    ['the break inside the if', [...place('breakIf', 'slot1'), ...place('swap', 'slot2'), ...place('flagTrue', 'slot3')], 'wrong', '位置还需要调整', wrongPlacement],
-    ['swap after the loop', [...place('breakIf', 'slot1'), ...place('flagTrue', 'slot2'), ...place('swap', 'slot3')], 'wrong', '位置还需要调整', wrongPlacement],
+    [
+      'slot 3 empty',
+      [...place('swap', 'slot1'), ...place('flagTrue', 'slot2')],
+      'wrong',
+      '还有空位没有放代码',
+      '请把右侧三段代码都放进左侧代码骨架。',
+    ],
+    [
+      'the reference order',
+      [...place('swap', 'slot1'), ...place('flagTrue', 'slot2'), ...place('breakIf', 'slot3')],
+      'correct',
+      '监视器安装完成',
+      'swap 和 flag = true 都在 if 里面即可；一轮结束后，如果 flag 还是 false，就 break 停止。',
+    ],
+    [
+      'flag = true before the swap',
+      [...place('flagTrue', 'slot1'), ...place('swap', 'slot2'), ...place('breakIf', 'slot3')],
+      'correct',
+      '监视器安装完成',
+      'swap 和 flag = true 都在 if 里面即可；一轮结束后，如果 flag 还是 false，就 break 停止。',
+    ],
+    [
+      'the break inside the if',
+      [...place('breakIf', 'slot1'), ...place('swap', 'slot2'), ...place('flagTrue', 'slot3')],
+      'wrong',
+      '位置还需要调整',
+      wrongPlacement,
+    ],
+    [
+      'swap after the loop',
+      [...place('breakIf', 'slot1'), ...place('flagTrue', 'slot2'), ...place('swap', 'slot3')],
+      'wrong',
+      '位置还需要调整',
+      wrongPlacement,
+    ],
   ] as const)('checking with %s: %s "%s"', (_, actions, state, title, text) => {
     const s = play(atLevel4(), ...actions, { type: 'checkCode' });
     expect(s.codeChecked).toBe(true);
@@ -416,9 +475,7 @@ describe('marks on the skeleton after a check', () => {
     const chosen = play(atLevel3(), { type: 'choosePosition', position: p });
     expect(positionMark(chosen, p)).toBeNull();
     const checked = play(chosen, { type: 'checkPosition' });
-    expect(([1, 2, 3] as Position[]).map((q) => positionMark(checked, q))).toEqual(
-      [1, 2, 3].map((q) => (q === p ? mark : null)),
-    );
+    expect(([1, 2, 3] as Position[]).map((q) => positionMark(checked, q))).toEqual([1, 2, 3].map((q) => (q === p ? mark : null)));
   });
 
   it.each([

@@ -69,16 +69,8 @@ const level2Entry = feedback(
   '监视器准备安装',
   '每一轮开始，flag 都先回到 false；一旦本轮发生交换，排查结束时 flag 才会变成 true。',
 );
-const level3Entry = feedback(
-  'idle',
-  '选择监视器位置',
-  '第 2 关已经知道 flag 每轮开始都要回到 false。现在判断它应该放在代码里的哪个位置。',
-);
-const level4Entry = feedback(
-  'idle',
-  '安装最后两个动作',
-  'flag = false 已经就位。现在把 swap、flag = true 和结束判断放到正确位置。',
-);
+const level3Entry = feedback('idle', '选择监视器位置', '第 2 关已经知道 flag 每轮开始都要回到 false。现在判断它应该放在代码里的哪个位置。');
+const level4Entry = feedback('idle', '安装最后两个动作', 'flag = false 已经就位。现在把 swap、flag = true 和结束判断放到正确位置。');
 
 /** Level 4's board with nothing in hand or placed, showing `message`. */
 const emptyCodeBoard = (message: UpgradeFeedback) => ({
@@ -196,11 +188,7 @@ function chooseDigit(s: UpgradeState, choice: DigitChoice): UpgradeState {
     if (!s.round3Done) {
       return {
         ...s,
-        fillFeedback: feedback(
-          'wrong',
-          '还不能结束',
-          '要先完整排查第 3 轮。只有第 3 轮走完后仍然没有变化，程序才能判断后面的轮次不用做。',
-        ),
+        fillFeedback: feedback('wrong', '还不能结束', '要先完整排查第 3 轮。只有第 3 轮走完后仍然没有变化，程序才能判断后面的轮次不用做。'),
       };
     }
     return {
@@ -251,20 +239,12 @@ function evaluateRound(s: UpgradeState, r: FillRound, row: RoundRow): UpgradeSta
     return {
       ...s,
       round4Done: true,
-      fillFeedback: feedback(
-        'correct',
-        '发现无效轮次',
-        '第 3 轮、第 4 轮都没有让数组变化。下一关就要判断：每一轮的 flag 应该是什么状态。',
-      ),
+      fillFeedback: feedback('correct', '发现无效轮次', '第 3 轮、第 4 轮都没有让数组变化。下一关就要判断：每一轮的 flag 应该是什么状态。'),
     };
   }
   return {
     ...s,
-    fillFeedback: feedback(
-      'wrong',
-      `第 ${r} 轮结果不对`,
-      `从 ${finalText} 开始，相邻两个数都已经从小到大。再重新选择这一轮的结果。`,
-    ),
+    fillFeedback: feedback('wrong', `第 ${r} 轮结果不对`, `从 ${finalText} 开始，相邻两个数都已经从小到大。再重新选择这一轮的结果。`),
   };
 }
 
@@ -308,11 +288,7 @@ function restartLevel1(s: UpgradeState): UpgradeState {
     round3Done: false,
     round4Done: false,
     endedEarly: false,
-    fillFeedback: feedback(
-      'idle',
-      '重新观察',
-      `前两轮已经把数组排成 ${finalText}。现在先完整填写第 3 轮结果，再判断是否结束排序。`,
-    ),
+    fillFeedback: feedback('idle', '重新观察', `前两轮已经把数组排成 ${finalText}。现在先完整填写第 3 轮结果，再判断是否结束排序。`),
   };
 }
 
@@ -447,11 +423,7 @@ export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
         ...s,
         chosenPosition: action.position,
         positionChecked: false,
-        positionFeedback: feedback(
-          'idle',
-          `已放入位置 ${action.position}`,
-          '代码已经放进骨架里。现在看它是不是“每一轮刚开始”的位置。',
-        ),
+        positionFeedback: feedback('idle', `已放入位置 ${action.position}`, '代码已经放进骨架里。现在看它是不是“每一轮刚开始”的位置。'),
       };
     case 'checkPosition':
       return checkPosition(s);

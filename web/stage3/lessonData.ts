@@ -57,10 +57,7 @@ export function endCheckpoint(round: number): CheckpointId {
 }
 
 /** Board reading order: decides which empty checkpoint counts as the first. */
-export const checkpointIds: readonly CheckpointId[] = monitorRounds.flatMap((r) => [
-  startCheckpoint(r.round),
-  endCheckpoint(r.round),
-]);
+export const checkpointIds: readonly CheckpointId[] = monitorRounds.flatMap((r) => [startCheckpoint(r.round), endCheckpoint(r.round)]);
 
 export type FlagRecords = Record<CheckpointId, FlagValue | null>;
 
