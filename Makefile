@@ -11,7 +11,7 @@ LAUNCHER := $(LAUNCHER_BUILD)/mossbeam
 
 RUN_PACKAGES := g++ cmake make libboost-dev nodejs npm xdg-utils
 # Layout tests measure real Chinese text, as students' systems render it.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium fonts-noto-cjk iproute2 util-linux
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium fonts-noto-cjk iproute2 util-linux clang-format clang-tidy
 
 WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs tools/css-declarations.mjs package.json vite.config.ts tsconfig.json
 SURVEY_STAMP := $(BUILD)/survey-url
@@ -22,7 +22,7 @@ run: system-packages $(LAUNCHER)
 	@echo "Starting the lesson; open the address your browser shows. Stop it by closing this window or visiting /shutdown."
 	$(LAUNCHER)
 
-test: test-packages test-web test-launcher test-e2e test-sanitize test-windows test-release
+test: test-packages lint test-web test-launcher test-e2e test-sanitize test-windows test-release
 
 system-packages:
 	@if ! command -v node >/dev/null; then tools/ensure-packages.sh $(RUN_PACKAGES); else tools/ensure-packages.sh $(filter-out nodejs npm,$(RUN_PACKAGES)); fi
