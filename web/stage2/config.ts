@@ -54,6 +54,9 @@ interface FieldRule {
   hasDefault: boolean;
 }
 
+const required = (read: Reader): FieldRule => ({ read, hasDefault: false });
+const optional = (read: Reader): FieldRule => ({ read, hasDefault: true });
+
 const isList = (value: unknown): value is unknown[] => Array.isArray(value);
 const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
@@ -106,20 +109,20 @@ function readRecord(input: unknown, rules: Record<string, FieldRule>): Record<st
 }
 
 const sceneRules: Record<string, FieldRule> = {
-  label: { read: readLabel, hasDefault: false },
-  arrayState: { read: readNumbers, hasDefault: false },
-  activeIndexes: { read: readPositions, hasDefault: true },
-  highlightIndexes: { read: readPositions, hasDefault: true },
-  lockedIndexes: { read: readPositions, hasDefault: true },
-  markerLabels: { read: readLines(limits.sceneNumbers, limits.markerChars), hasDefault: true },
-  conclusion: { read: readLine, hasDefault: false },
-  pseudoCode: { read: readLabel, hasDefault: true },
+  label: required(readLabel),
+  arrayState: required(readNumbers),
+  activeIndexes: optional(readPositions),
+  highlightIndexes: optional(readPositions),
+  lockedIndexes: optional(readPositions),
+  markerLabels: optional(readLines(limits.sceneNumbers, limits.markerChars)),
+  conclusion: required(readLine),
+  pseudoCode: optional(readLabel),
 };
 
 const pairRules: Record<string, FieldRule> = {
-  id: { read: readName, hasDefault: false },
-  code: { read: readCode, hasDefault: false },
-  meaning: { read: readCode, hasDefault: false },
+  id: required(readName),
+  code: required(readCode),
+  meaning: required(readCode),
 };
 
 /** A list of records is taken whole or not at all. */
@@ -146,34 +149,34 @@ const readPairs: Reader = (v) => {
 };
 
 const stepRules: Record<keyof CodeStep, FieldRule> = {
-  id: { read: readName, hasDefault: false },
-  title: { read: textUpTo(limits.titleChars), hasDefault: false },
-  kind: { read: readName, hasDefault: false },
-  briefLines: { read: readLines(limits.briefLines, limits.lineChars), hasDefault: false },
-  briefStrong: { read: readLine, hasDefault: false },
-  scenes: { read: readScenes, hasDefault: true },
-  showReferenceCodePanel: { read: readFlag, hasDefault: true },
-  referenceCodeTitle: { read: readLabel, hasDefault: true },
-  referenceCodeLines: { read: readLines(limits.referenceCodeLines, limits.codeChars), hasDefault: true },
-  referenceCodeNote: { read: readLine, hasDefault: true },
-  targetLabel: { read: readLabel, hasDefault: false },
-  builderLayout: { read: readName, hasDefault: true },
-  codeShellPrefix: { read: readCode, hasDefault: true },
-  codeShellSuffix: { read: readCode, hasDefault: true },
-  bodyPseudoCode: { read: readCode, hasDefault: true },
-  showClosingBrace: { read: readFlag, hasDefault: true },
-  slotCount: { read: readSlotCount, hasDefault: false },
-  candidateTokens: { read: readLines(limits.tokens, limits.codeChars), hasDefault: false },
-  correctTokens: { read: readLines(limits.slotCount, limits.codeChars), hasDefault: false },
-  correctDetail: { read: readDetail, hasDefault: false },
-  wrongDetail: { read: readDetail, hasDefault: false },
-  duplicateDetail: { read: readDetail, hasDefault: true },
-  matchIntro: { read: readLine, hasDefault: true },
-  matchPairs: { read: readPairs, hasDefault: true },
-  showSettings: { read: readFlag, hasDefault: true },
-  enableSound: { read: readFlag, hasDefault: true },
-  enableBackgroundMusic: { read: readFlag, hasDefault: true },
-  enableAutoNext: { read: readFlag, hasDefault: true },
+  id: required(readName),
+  title: required(textUpTo(limits.titleChars)),
+  kind: required(readName),
+  briefLines: required(readLines(limits.briefLines, limits.lineChars)),
+  briefStrong: required(readLine),
+  scenes: optional(readScenes),
+  showReferenceCodePanel: optional(readFlag),
+  referenceCodeTitle: optional(readLabel),
+  referenceCodeLines: optional(readLines(limits.referenceCodeLines, limits.codeChars)),
+  referenceCodeNote: optional(readLine),
+  targetLabel: required(readLabel),
+  builderLayout: optional(readName),
+  codeShellPrefix: optional(readCode),
+  codeShellSuffix: optional(readCode),
+  bodyPseudoCode: optional(readCode),
+  showClosingBrace: optional(readFlag),
+  slotCount: required(readSlotCount),
+  candidateTokens: required(readLines(limits.tokens, limits.codeChars)),
+  correctTokens: required(readLines(limits.slotCount, limits.codeChars)),
+  correctDetail: required(readDetail),
+  wrongDetail: required(readDetail),
+  duplicateDetail: optional(readDetail),
+  matchIntro: optional(readLine),
+  matchPairs: optional(readPairs),
+  showSettings: optional(readFlag),
+  enableSound: optional(readFlag),
+  enableBackgroundMusic: optional(readFlag),
+  enableAutoNext: optional(readFlag),
 };
 
 /**
