@@ -1,9 +1,20 @@
-export interface StatusLineProps {
+/** What a status line says of an answer. */
+export interface Verdict {
   state: 'correct' | 'wrong';
   shortText: string;
   /** The toggle's label while the explanation is folded. */
   buttonText: string;
   detail: string;
+}
+
+/** A right answer opens onto its clue, a wrong one onto a hint. */
+export function verdict(correct: boolean, detail: string): Verdict {
+  return correct
+    ? { state: 'correct', shortText: '正确', buttonText: '查看线索', detail }
+    : { state: 'wrong', shortText: '错误', buttonText: '查看提示', detail };
+}
+
+export interface StatusLineProps extends Verdict {
   detailOpen: boolean;
   onToggle: () => void;
 }

@@ -28,11 +28,11 @@ import {
   FillBody,
   PickMaxBody,
   PickSequenceBody,
-  StatusLine,
   type LevelBodyProps,
   type StageHandlers,
 } from './views';
 import { StageHeader, StagePage } from '../kit/StageFrame';
+import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 
@@ -178,7 +178,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
         <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>
           <BriefPanel level={level} />
           <Body state={state} level={level} status={status} solved={solved} on={on} />
-          {feedback && <StatusLine feedback={feedback} detailOpen={state.detailOpen} onToggle={on.toggleDetail} />}
+          {feedback && <StatusLine {...feedback} detailOpen={state.detailOpen} onToggle={on.toggleDetail} />}
           <ActionRow
             canGoPrevious={canGoPrevious(state)}
             canReset={canReset(state)}

@@ -202,7 +202,7 @@ describe('feedback', () => {
     ],
   ])('%s', (_, state, expected) => {
     const f = levelFeedback(state);
-    expect(f && [f.state, f.shortText, f.button, f.detail]).toEqual(expected);
+    expect(f && [f.state, f.shortText, f.buttonText, f.detail]).toEqual(expected);
   });
 
   it('falls back to the default detail texts when the level has none', () => {

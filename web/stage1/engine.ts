@@ -5,6 +5,7 @@
  */
 import type { CueName } from '../kit/audio';
 import type { LessonSettingKey, LessonSettings } from '../kit/SettingsPopover';
+import { verdict, type Verdict } from '../kit/StatusLine';
 import { applyPhase, isFillKind, LEVEL_KINDS, readLevel, type BubbleInteractiveConfig, type ContentNumber, type Level } from './content';
 
 export type PickStatus = 'idle' | 'correct' | 'wrong';
@@ -146,21 +147,14 @@ export function nextButtonLabel(state: StageState): string {
   return hurried ? '立即下一关' : '下一关';
 }
 
-export interface LevelFeedback {
-  state: 'correct' | 'wrong';
-  shortText: string;
-  button: string;
-  detail: string;
-}
-
-export function levelFeedback(state: StageState): LevelFeedback | null {
+export function levelFeedback(state: StageState): Verdict | null {
   const level = phaseLevel(state);
   const status = levelStatus(state);
   // A level of an unknown kind is played, but never told right or wrong.
   if (status === 'idle' || !(LEVEL_KINDS as readonly string[]).includes(level.kind)) return null;
-  if (status === 'correct') return { state: 'correct', shortText: '正确', button: '查看线索', detail: level.correctDetail };
+  if (status === 'correct') return verdict(true, level.correctDetail);
   const detail = status === 'wrong-order' ? level.wrongOrderDetail : status === 'duplicate' ? level.duplicateDetail : level.wrongDetail;
-  return { state: 'wrong', shortText: '错误', button: '查看提示', detail };
+  return verdict(false, detail);
 }
 
 /* --- Judging -------------------------------------------------------------- */

@@ -3,8 +3,7 @@
  */
 import { type CSSProperties, Fragment } from 'react';
 import type { ContentNumber, Level } from './content';
-import { isWrongStatus, type LevelFeedback, type LevelStatus, type StageState } from './engine';
-import { StatusLine as SharedStatusLine } from '../kit/StatusLine';
+import { isWrongStatus, type LevelStatus, type StageState } from './engine';
 
 /** A row of numbers shares its width out among this many cells (see the stylesheet). */
 const cells = (count: number) => ({ '--cells': count }) as CSSProperties;
@@ -312,10 +311,6 @@ export function BoundaryBody({ state, level, status, solved, on }: LevelBodyProp
       <div className="boundary-hint-box">{level.boundaryHintText}</div>
     </section>
   );
-}
-
-export function StatusLine({ feedback, detailOpen, onToggle }: { feedback: LevelFeedback; detailOpen: boolean; onToggle: () => void }) {
-  return <SharedStatusLine {...feedback} buttonText={feedback.button} detailOpen={detailOpen} onToggle={onToggle} />;
 }
 
 export interface ActionRowProps {

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { playCodeCue } from '../kit/audio';
 import { SettingsPopover, useLessonSettings } from '../kit/SettingsPopover';
-import { CodeBuilderPanel, CodeCandidatePanel, CodeStatusLine } from './CodeAssemblyPanels';
+import { CodeBuilderPanel, CodeCandidatePanel } from './CodeAssemblyPanels';
 import { CodeDualScenePanel } from './CodeDualScenePanel';
 import { CodeMatchPanel } from './CodeMatchPanel';
 import { CodeReferencePanel } from './CodeReferencePanel';
@@ -9,6 +9,7 @@ import { CodeTaskHintPanel } from './CodeTaskHintPanel';
 import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
 import { cuesFor, feedbackFor, initialAssemblyState, reduceAssembly, type CodeAssemblyAction, type CodeAssemblyState } from './engine';
 import { StageHeader, StagePage } from '../kit/StageFrame';
+import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 
@@ -89,6 +90,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
 
   const isMatchLevel = step.kind === 'match-pairs';
   const { codeState, selectedTokens, showDetail } = assembly;
+  const feedback = feedbackFor(codeState, step);
 
   useRevealOnChange(codeState !== 'idle' ? verdicts : null, () => revealTargets(card.current), { scope: stepIndex });
 
@@ -131,11 +133,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
               codeState={codeState}
               onPickToken={(token) => act({ type: 'pick', token, level: step })}
             />
-            <CodeStatusLine
-              feedback={feedbackFor(codeState, step)}
-              showDetail={showDetail}
-              onToggleDetail={() => act({ type: 'toggle-detail' })}
-            />
+            {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => act({ type: 'toggle-detail' })} />}
             <div className="interactive-actions is-spread">
               <button type="button" className="secondary-action strong-action" onClick={goPreviousLevel}>
                 上一页

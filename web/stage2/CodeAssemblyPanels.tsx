@@ -1,7 +1,6 @@
 import type { ResolvedStep } from './config';
-import { isPlaced, type CodeFeedback, type CodeVerdict } from './engine';
+import { isPlaced, type CodeVerdict } from './engine';
 import { tokenKey, tokenText } from './tokens';
-import { StatusLine } from '../kit/StatusLine';
 
 function layoutClass(step: Pick<ResolvedStep, 'builderLayout'>): string {
   return step.builderLayout === 'lines' ? 'is-line-layout' : 'is-inline-layout';
@@ -82,15 +81,4 @@ export function CodeCandidatePanel({ candidateTokens, selectedTokens, codeState,
       </div>
     </section>
   );
-}
-
-export interface CodeStatusLineProps {
-  feedback: CodeFeedback | null;
-  showDetail: boolean;
-  onToggleDetail: () => void;
-}
-
-export function CodeStatusLine({ feedback, showDetail, onToggleDetail }: CodeStatusLineProps) {
-  if (feedback === null) return null;
-  return <StatusLine {...feedback} detailOpen={showDetail} onToggle={onToggleDetail} />;
 }

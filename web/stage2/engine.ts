@@ -1,5 +1,6 @@
 import type { MatchPair, ResolvedScene, ResolvedStep } from './config';
 import { tokenKey, tokenText } from './tokens';
+import { verdict, type Verdict } from '../kit/StatusLine';
 
 /* ---------------------------------------------------------------------------
    Code assembly
@@ -85,24 +86,17 @@ export function cuesFor(before: CodeAssemblyState, action: CodeAssemblyAction, a
   }
 }
 
-export interface CodeFeedback {
-  state: 'correct' | 'wrong';
-  shortText: string;
-  buttonText: string;
-  detail: string;
-}
-
 export function feedbackFor(
   codeState: CodeVerdict,
   step: Pick<ResolvedStep, 'correctDetail' | 'wrongDetail' | 'duplicateDetail'>,
-): CodeFeedback | null {
+): Verdict | null {
   switch (codeState) {
     case 'correct':
-      return { state: 'correct', shortText: '正确', buttonText: '查看线索', detail: step.correctDetail };
+      return verdict(true, step.correctDetail);
     case 'duplicate':
-      return { state: 'wrong', shortText: '错误', buttonText: '查看提示', detail: step.duplicateDetail };
+      return verdict(false, step.duplicateDetail);
     case 'wrong':
-      return { state: 'wrong', shortText: '错误', buttonText: '查看提示', detail: step.wrongDetail };
+      return verdict(false, step.wrongDetail);
     case 'idle':
       return null;
   }
