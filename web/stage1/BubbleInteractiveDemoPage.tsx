@@ -1,7 +1,7 @@
 import { Fragment, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import { AudioSettings, playCue, useBackgroundTone } from '../kit/audio';
 import { SettingsPopover } from '../kit/SettingsPopover';
-import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig, type ContentNumber } from './content';
+import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig } from './content';
 import {
   ADVANCE_DELAY_MS,
   boardOf,
@@ -21,16 +21,7 @@ import {
   type StageAction,
   type StageState,
 } from './engine';
-import {
-  ActionRow,
-  BoundaryBody,
-  BriefPanel,
-  FillBody,
-  PickMaxBody,
-  PickSequenceBody,
-  type LevelBodyProps,
-  type StageHandlers,
-} from './views';
+import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, type LevelBodyProps } from './views';
 import { StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
@@ -106,20 +97,6 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
     return () => clearTimeout(timer);
   }, [state.autoAdvancePending, state.levelIndex, state.phaseIndex]);
 
-  const on: StageHandlers = {
-    pickMaxNumber: (value: ContentNumber) => dispatch({ type: 'pickMaxNumber', value }),
-    pickSequenceNumber: (value: ContentNumber) => dispatch({ type: 'pickSequenceNumber', value }),
-    withdrawSequenceNumber: (slot: number) => dispatch({ type: 'withdrawSequenceNumber', slot }),
-    placeCandidate: (value: ContentNumber) => dispatch({ type: 'placeCandidate', value }),
-    withdrawSlotNumber: (slot: number) => dispatch({ type: 'withdrawSlotNumber', slot }),
-    pickBoundary: (index: number) => dispatch({ type: 'pickBoundary', index }),
-    hover: (index: number | null) => dispatch({ type: 'hover', index }),
-    toggleDetail: () => dispatch({ type: 'toggleDetail' }),
-    resetAnswer: () => dispatch({ type: 'resetAnswer' }),
-    goPrevious: () => dispatch({ type: 'goPrevious' }),
-    goNext,
-  };
-
   const level = useMemo(() => phaseLevel(state), [state]);
   const status = levelStatus(state);
   const solved = isSolved(state);
@@ -177,13 +154,14 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
         {/* Keyed by level and phase, so every entry starts with fresh elements and animations. */}
         <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>
           <BriefPanel level={level} />
-          <Body state={state} level={level} status={status} solved={solved} on={on} />
-          {feedback && <StatusLine {...feedback} detailOpen={state.detailOpen} onToggle={on.toggleDetail} />}
+          <Body state={state} level={level} status={status} solved={solved} dispatch={dispatch} />
+          {feedback && <StatusLine {...feedback} detailOpen={state.detailOpen} onToggle={() => dispatch({ type: 'toggleDetail' })} />}
           <ActionRow
             canGoPrevious={canGoPrevious(state)}
             canReset={canReset(state)}
             nextLabel={solved ? nextButtonLabel(state) : null}
-            on={on}
+            dispatch={dispatch}
+            onNext={goNext}
           />
         </Fragment>
       </main>

@@ -3,31 +3,17 @@
  */
 import { type CSSProperties, Fragment } from 'react';
 import type { ContentNumber, Level } from './content';
-import { isWrongStatus, type LevelStatus, type StageState } from './engine';
+import { isWrongStatus, type LevelStatus, type StageAction, type StageState } from './engine';
 
 /** A row of numbers shares its width out among this many cells (see the stylesheet). */
 const cells = (count: number) => ({ '--cells': count }) as CSSProperties;
-
-export interface StageHandlers {
-  pickMaxNumber: (value: ContentNumber) => void;
-  pickSequenceNumber: (value: ContentNumber) => void;
-  withdrawSequenceNumber: (slot: number) => void;
-  placeCandidate: (value: ContentNumber) => void;
-  withdrawSlotNumber: (slot: number) => void;
-  pickBoundary: (index: number) => void;
-  hover: (index: number | null) => void;
-  toggleDetail: () => void;
-  resetAnswer: () => void;
-  goPrevious: () => void;
-  goNext: () => void;
-}
 
 export interface LevelBodyProps {
   state: StageState;
   level: Level;
   status: LevelStatus;
   solved: boolean;
-  on: StageHandlers;
+  dispatch: (action: StageAction) => void;
 }
 
 const cls = (...names: Array<string | false | null | undefined>) => names.filter(Boolean).join(' ');
@@ -96,7 +82,7 @@ function EditableSlot({ className, value, emptyTitle, disabled, onClick }: Edita
   );
 }
 
-export function PickMaxBody({ state, level, status, solved, on }: LevelBodyProps) {
+export function PickMaxBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
   // Positions are kept as keys so the remaining bubbles close up without being recreated.
   const entries = level.arrayState.map((value, position) => ({ value, position }));
   const shown = solved ? entries.filter(({ value }) => value !== level.targetValue) : entries;
@@ -110,7 +96,7 @@ export function PickMaxBody({ state, level, status, solved, on }: LevelBodyProps
             value={value}
             className={cls(status === 'wrong' && value === state.pickedValue && 'is-wrong')}
             disabled={solved}
-            onClick={() => on.pickMaxNumber(value)}
+            onClick={() => dispatch({ type: 'pickMaxNumber', value })}
           />
         ))}
       </div>
@@ -134,7 +120,7 @@ export function PickMaxBody({ state, level, status, solved, on }: LevelBodyProps
   );
 }
 
-export function PickSequenceBody({ state, level, status, solved, on }: LevelBodyProps) {
+export function PickSequenceBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
   const selection = state.sequenceSelection;
   return (
     <section className="sequence-panel" aria-label="比较对象选择">
@@ -161,7 +147,7 @@ export function PickSequenceBody({ state, level, status, solved, on }: LevelBody
                   pointer && 'is-pointer-target',
                 )}
                 disabled={solved}
-                onClick={() => on.pickSequenceNumber(value)}
+                onClick={() => dispatch({ type: 'pickSequenceNumber', value })}
               />
             );
           })}
@@ -175,7 +161,7 @@ export function PickSequenceBody({ state, level, status, solved, on }: LevelBody
             value={selection[0]}
             emptyTitle="等待选择"
             disabled={solved}
-            onClick={() => on.withdrawSequenceNumber(0)}
+            onClick={() => dispatch({ type: 'withdrawSequenceNumber', slot: 0 })}
           />
           <span className="sequence-arrow" aria-hidden="true">
             →
@@ -185,7 +171,7 @@ export function PickSequenceBody({ state, level, status, solved, on }: LevelBody
             value={selection[1]}
             emptyTitle="等待选择"
             disabled={solved}
-            onClick={() => on.withdrawSequenceNumber(1)}
+            onClick={() => dispatch({ type: 'withdrawSequenceNumber', slot: 1 })}
           />
         </div>
       </div>
@@ -203,7 +189,7 @@ function FixedNumbers({ values, activeIndexes }: { values: ContentNumber[]; acti
   ));
 }
 
-export function FillBody({ state, level, status, solved, on }: LevelBodyProps) {
+export function FillBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
   const selection = state.slotSelection;
   const slotClass = cls('swap-slot', status === 'wrong' && 'is-wrong', solved && 'is-correct');
   const phaseCount = level.phaseCount || 2;
@@ -232,7 +218,7 @@ export function FillBody({ state, level, status, solved, on }: LevelBodyProps) {
                 value={selection[slot]}
                 emptyTitle="等待放入"
                 disabled={solved}
-                onClick={() => on.withdrawSlotNumber(slot)}
+                onClick={() => dispatch({ type: 'withdrawSlotNumber', slot })}
               />
             ))}
             <FixedNumbers values={level.remainingNumbers} />
@@ -253,7 +239,7 @@ export function FillBody({ state, level, status, solved, on }: LevelBodyProps) {
                     placed && solved && 'is-correct',
                   )}
                   disabled={solved}
-                  onClick={() => on.placeCandidate(value)}
+                  onClick={() => dispatch({ type: 'placeCandidate', value })}
                 />
               );
             })}
@@ -264,7 +250,7 @@ export function FillBody({ state, level, status, solved, on }: LevelBodyProps) {
   );
 }
 
-export function BoundaryBody({ state, level, status, solved, on }: LevelBodyProps) {
+export function BoundaryBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
   const lockedValues = new Set(level.lockedNumbers);
   return (
     <section className="boundary-panel" aria-label="选择下一轮终点">
@@ -288,12 +274,12 @@ export function BoundaryBody({ state, level, status, solved, on }: LevelBodyProp
                 )}
                 aria-label={locked ? `数字 ${show(value)} 锁定` : `数字 ${show(value)}`}
                 disabled={solved}
-                onClick={() => on.pickBoundary(position)}
-                onMouseEnter={() => on.hover(position)}
-                onMouseLeave={() => on.hover(null)}
+                onClick={() => dispatch({ type: 'pickBoundary', index: position })}
+                onMouseEnter={() => dispatch({ type: 'hover', index: position })}
+                onMouseLeave={() => dispatch({ type: 'hover', index: null })}
                 // The hand follows keyboard focus as it follows the mouse.
-                onFocus={() => on.hover(position)}
-                onBlur={() => on.hover(null)}
+                onFocus={() => dispatch({ type: 'hover', index: position })}
+                onBlur={() => dispatch({ type: 'hover', index: null })}
               >
                 {(hovered || selected) && (
                   <span className="pointer-hand boundary-pointer" aria-hidden="true">
@@ -317,22 +303,29 @@ export interface ActionRowProps {
   canGoPrevious: boolean;
   canReset: boolean;
   nextLabel: string | null;
-  on: Pick<StageHandlers, 'goPrevious' | 'resetAnswer' | 'goNext'>;
+  dispatch: (action: StageAction) => void;
+  /** The next button's own way on: it may leave the stage. */
+  onNext: () => void;
 }
 
-export function ActionRow({ canGoPrevious, canReset, nextLabel, on }: ActionRowProps) {
+export function ActionRow({ canGoPrevious, canReset, nextLabel, dispatch, onNext }: ActionRowProps) {
   return (
     <div className="interactive-actions demo-actions">
-      <button type="button" className="secondary-action demo-nav-button" disabled={!canGoPrevious} onClick={on.goPrevious}>
+      <button
+        type="button"
+        className="secondary-action demo-nav-button"
+        disabled={!canGoPrevious}
+        onClick={() => dispatch({ type: 'goPrevious' })}
+      >
         上一关
       </button>
       {canReset && (
-        <button type="button" className="demo-nav-button" onClick={on.resetAnswer}>
+        <button type="button" className="demo-nav-button" onClick={() => dispatch({ type: 'resetAnswer' })}>
           重新操作
         </button>
       )}
       {nextLabel !== null && (
-        <button type="button" className="demo-nav-button primary" data-next-button="" onClick={on.goNext}>
+        <button type="button" className="demo-nav-button primary" data-next-button="" onClick={onNext}>
           {nextLabel}
         </button>
       )}
