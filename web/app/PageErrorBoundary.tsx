@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { ErrorBoundary } from '../kit/ErrorBoundary';
 import { StagePage } from '../kit/StageFrame';
+import { Button } from '../kit/Button';
 
 export interface PageErrorBoundaryProps {
   onHome: () => void;
@@ -16,8 +17,7 @@ export function PageErrorBoundary({ onHome, children }: PageErrorBoundaryProps) 
           <main className="interactive-stage-card" role="alert">
             <p>这一页出了问题。</p>
             <div className="interactive-actions">
-              <button
-                type="button"
+              <Button
                 className="strong-action"
                 onClick={() => {
                   onHome();
@@ -25,7 +25,7 @@ export function PageErrorBoundary({ onHome, children }: PageErrorBoundaryProps) 
                 }}
               >
                 返回体验首页
-              </button>
+              </Button>
             </div>
           </main>
         </StagePage>

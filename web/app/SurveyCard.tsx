@@ -1,4 +1,5 @@
 import { openSurvey, surveyUrl as builtSurveyUrl } from './survey';
+import { Button } from '../kit/Button';
 
 export type SurveyVariant = 'home' | 'completion' | 'stage3';
 
@@ -46,9 +47,9 @@ export function SurveyCard({ variant, surveyUrl = builtSurveyUrl, openWindow }: 
         <div className="interactive-demo-tag">试用反馈</div>
         <h3>{content.heading}</h3>
         <p>{content.paragraph}</p>
-        <button type="button" className={content.buttonClass} disabled={surveyUrl === ''} onClick={() => openSurvey(surveyUrl, openWindow)}>
+        <Button className={content.buttonClass} disabled={surveyUrl === ''} onClick={() => openSurvey(surveyUrl, openWindow)}>
           填写调查问卷
-        </button>
+        </Button>
       </div>
       <div className="trial-survey-qr-box">
         <img src="./survey_qr.png" alt="调查问卷二维码" />

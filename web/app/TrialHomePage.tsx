@@ -1,4 +1,5 @@
 import { SurveyCard } from './SurveyCard';
+import { Button } from '../kit/Button';
 
 export interface TrialHomePageProps {
   onInteractiveDemo: () => void;
@@ -56,12 +57,12 @@ export function TrialHomePage(props: TrialHomePageProps) {
 
       <section className="trial-stage-grid">
         {stages.map((stage) => (
-          <button key={stage.number} type="button" className="trial-stage-card" onClick={props[stage.open]}>
+          <Button key={stage.number} className="trial-stage-card" onClick={props[stage.open]}>
             <span>{stage.number}</span>
             <h3>{stage.heading}</h3>
             <p>{stage.paragraph}</p>
             <strong>{stage.action}</strong>
-          </button>
+          </Button>
         ))}
       </section>
 

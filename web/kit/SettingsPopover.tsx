@@ -1,4 +1,5 @@
 import { useCallback, useId, useLayoutEffect, useRef, useState } from 'react';
+import { Button } from './Button';
 
 /** The three switches a stage page holds in memory while it is shown. */
 export interface LessonSettings {
@@ -65,15 +66,14 @@ export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting,
   const panelRef = useKeptOnScreen(open);
   return (
     <div className="interactive-settings">
-      <button
-        type="button"
+      <Button
         className="interactive-mini-button interactive-settings-button"
         aria-expanded={open}
         aria-controls={open ? panelId : undefined}
         onClick={onToggleOpen}
       >
         ⚙ 设置
-      </button>
+      </Button>
       {open && (
         <div
           ref={panelRef}
@@ -86,8 +86,7 @@ export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting,
             return (
               <div key={key} className="interactive-switch-row">
                 <span id={labelId}>{label}</span>
-                <button
-                  type="button"
+                <Button
                   className="interactive-switch"
                   role="switch"
                   aria-checked={on}
@@ -95,7 +94,7 @@ export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting,
                   onClick={() => onToggleSetting(key)}
                 >
                   {on ? '开' : '关'}
-                </button>
+                </Button>
               </div>
             );
           })}

@@ -1,3 +1,5 @@
+import { Button } from './Button';
+
 /** What a status line says of an answer. */
 export interface Verdict {
   state: 'correct' | 'wrong';
@@ -25,9 +27,9 @@ export function StatusLine({ state, shortText, buttonText, detail, detailOpen, o
     <section className={`interactive-status-line ${state}`} aria-live="polite" data-verdict="">
       <div className="interactive-status-main">
         <span className="interactive-status-text">{shortText}</span>
-        <button type="button" className="clue-toggle-button inline" aria-expanded={detailOpen} onClick={onToggle}>
+        <Button className="clue-toggle-button inline" aria-expanded={detailOpen} onClick={onToggle}>
           {detailOpen ? '收起' : buttonText}
-        </button>
+        </Button>
       </div>
       {detailOpen && <div className="clue-detail inline-detail">{detail}</div>}
     </section>

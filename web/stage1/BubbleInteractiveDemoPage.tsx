@@ -26,6 +26,7 @@ import { StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
+import { Button } from '../kit/Button';
 
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
@@ -137,9 +138,9 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
           settings={state.settings}
           onToggleSetting={(key) => dispatch({ type: 'toggleSetting', key })}
         />
-        <button type="button" className="interactive-mini-button" onClick={onBack}>
+        <Button className="interactive-mini-button" onClick={onBack}>
           返回冒泡模块
-        </button>
+        </Button>
       </StageHeader>
       <main
         ref={cardRef}

@@ -4,6 +4,7 @@
 import { type CSSProperties, Fragment } from 'react';
 import type { ContentNumber, Level } from './content';
 import { isWrongStatus, type LevelStatus, type StageAction, type StageState } from './engine';
+import { Button } from '../kit/Button';
 
 /** A row of numbers shares its width out among this many cells (see the stylesheet). */
 const cells = (count: number) => ({ '--cells': count }) as CSSProperties;
@@ -42,20 +43,14 @@ interface NumberBubbleProps {
 
 export function NumberBubble({ value, className, disabled, onClick, pointer }: NumberBubbleProps) {
   return (
-    <button
-      type="button"
-      className={cls('number-bubble', className)}
-      aria-label={`数字 ${show(value)}`}
-      disabled={disabled}
-      onClick={onClick}
-    >
+    <Button className={cls('number-bubble', className)} aria-label={`数字 ${show(value)}`} disabled={disabled} onClick={onClick}>
       {pointer && (
         <span className="pointer-hand" aria-hidden="true">
           👇
         </span>
       )}
       <span className="number-bubble-value">{show(value)}</span>
-    </button>
+    </Button>
   );
 }
 
@@ -70,15 +65,14 @@ interface EditableSlotProps {
 function EditableSlot({ className, value, emptyTitle, disabled, onClick }: EditableSlotProps) {
   const filled = value !== undefined;
   return (
-    <button
-      type="button"
+    <Button
       className={cls(className, 'editable-slot', filled && 'is-filled')}
       title={filled ? '点击撤回这个数字' : emptyTitle}
       disabled={disabled || !filled}
       onClick={onClick}
     >
       {filled ? show(value) : ''}
-    </button>
+    </Button>
   );
 }
 
@@ -262,8 +256,7 @@ export function BoundaryBody({ state, level, status, solved, dispatch }: LevelBo
           const locked = lockedValues.has(value);
           return (
             <Fragment key={position}>
-              <button
-                type="button"
+              <Button
                 className={cls(
                   'boundary-number',
                   hovered && 'is-hover',
@@ -288,7 +281,7 @@ export function BoundaryBody({ state, level, status, solved, dispatch }: LevelBo
                 )}
                 {show(value)}
                 {locked && <small>锁定</small>}
-              </button>
+              </Button>
               {solved && position === level.splitAfterIndex && <span className="boundary-divider" aria-hidden="true" />}
             </Fragment>
           );
@@ -311,23 +304,18 @@ export interface ActionRowProps {
 export function ActionRow({ canGoPrevious, canReset, nextLabel, dispatch, onNext }: ActionRowProps) {
   return (
     <div className="interactive-actions demo-actions">
-      <button
-        type="button"
-        className="secondary-action demo-nav-button"
-        disabled={!canGoPrevious}
-        onClick={() => dispatch({ type: 'goPrevious' })}
-      >
+      <Button className="secondary-action demo-nav-button" disabled={!canGoPrevious} onClick={() => dispatch({ type: 'goPrevious' })}>
         上一关
-      </button>
+      </Button>
       {canReset && (
-        <button type="button" className="demo-nav-button" onClick={() => dispatch({ type: 'resetAnswer' })}>
+        <Button className="demo-nav-button" onClick={() => dispatch({ type: 'resetAnswer' })}>
           重新操作
-        </button>
+        </Button>
       )}
       {nextLabel !== null && (
-        <button type="button" className="demo-nav-button primary" data-next-button="" onClick={onNext}>
+        <Button className="demo-nav-button primary" data-next-button="" onClick={onNext}>
           {nextLabel}
-        </button>
+        </Button>
       )}
     </div>
   );

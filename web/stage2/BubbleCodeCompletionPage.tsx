@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { fullProgramText } from './fullProgram';
 import { StageHeader, StagePage } from '../kit/StageFrame';
+import { Button } from '../kit/Button';
 
 export { fullProgramText };
 
@@ -17,9 +18,9 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
   return (
     <StagePage className="code-completion-page">
       <StageHeader className="code-completion-header" kicker="冒泡排序 · 第二阶段代码互动" title="阶段结算：代码拼装完成">
-        <button type="button" className="interactive-mini-button" onClick={onBackToModule}>
+        <Button className="interactive-mini-button" onClick={onBackToModule}>
           返回体验首页
-        </button>
+        </Button>
       </StageHeader>
       <main className="code-completion-card">
         <section className="code-completion-summary">
@@ -71,17 +72,17 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
         </section>
         {survey}
         <div className="interactive-actions is-spread code-completion-actions">
-          <button type="button" className="secondary-action strong-action" onClick={onRestart}>
+          <Button className="secondary-action strong-action" onClick={onRestart}>
             重新挑战本阶段
-          </button>
+          </Button>
           {onNextStage && (
-            <button type="button" className="strong-action" onClick={onNextStage}>
+            <Button className="strong-action" onClick={onNextStage}>
               进入第三阶段
-            </button>
+            </Button>
           )}
-          <button type="button" className="secondary-action strong-action" onClick={onBackToModule}>
+          <Button className="secondary-action strong-action" onClick={onBackToModule}>
             返回体验首页
-          </button>
+          </Button>
         </div>
       </main>
     </StagePage>

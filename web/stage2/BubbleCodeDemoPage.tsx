@@ -12,6 +12,7 @@ import { StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
+import { Button } from '../kit/Button';
 
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
@@ -107,9 +108,9 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
             hint={settingsHint}
           />
         )}
-        <button type="button" className="interactive-mini-button" onClick={onBack}>
+        <Button className="interactive-mini-button" onClick={onBack}>
           返回冒泡模块
-        </button>
+        </Button>
       </StageHeader>
       <main className="interactive-stage-card" ref={card}>
         <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />
@@ -135,18 +136,18 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
             />
             {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => act({ type: 'toggle-detail' })} />}
             <div className="interactive-actions is-spread">
-              <button type="button" className="secondary-action strong-action" onClick={goPreviousLevel}>
+              <Button className="secondary-action strong-action" onClick={goPreviousLevel}>
                 上一页
-              </button>
+              </Button>
               {(codeState === 'wrong' || codeState === 'duplicate') && (
-                <button type="button" className="strong-action" onClick={() => act({ type: 'reset' })}>
+                <Button className="strong-action" onClick={() => act({ type: 'reset' })}>
                   重新拼装
-                </button>
+                </Button>
               )}
               {codeState === 'correct' && (
-                <button type="button" className="strong-action" data-next-button="" onClick={goNextLevel}>
+                <Button className="strong-action" data-next-button="" onClick={goNextLevel}>
                   下一关
-                </button>
+                </Button>
               )}
             </div>
           </>

@@ -1,6 +1,7 @@
 import type { ResolvedStep } from './config';
 import { isPlaced, type CodeVerdict } from './engine';
 import { tokenKey, tokenText } from './tokens';
+import { Button } from '../kit/Button';
 
 function layoutClass(step: Pick<ResolvedStep, 'builderLayout'>): string {
   return step.builderLayout === 'lines' ? 'is-line-layout' : 'is-inline-layout';
@@ -27,16 +28,15 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
             const token = selectedTokens[k];
             const filled = token !== undefined;
             return (
-              <button
+              <Button
                 key={k}
-                type="button"
                 className={`code-slot${filled ? ' is-filled' : ''}${verdictClass}`}
                 // The name carries the token a slot holds, so it is heard as well as seen.
                 aria-label={filled ? `代码空位 ${k + 1}：${token}` : `代码空位 ${k + 1}`}
                 onClick={filled ? () => onRemoveToken(k) : undefined}
               >
                 {token ?? ''}
-              </button>
+              </Button>
             );
           })}
         </div>
@@ -67,15 +67,14 @@ export function CodeCandidatePanel({ candidateTokens, selectedTokens, codeState,
           const count = seen.get(key) ?? 0;
           seen.set(key, count + 1);
           return (
-            <button
+            <Button
               key={count === 0 ? key : `${key}#${count}`}
-              type="button"
               className={isPlaced(selectedTokens, token) ? 'code-token is-selected' : 'code-token'}
               disabled={codeState === 'correct'}
               onClick={() => onPickToken(token)}
             >
               {tokenText(token)}
-            </button>
+            </Button>
           );
         })}
       </div>

@@ -2,6 +2,7 @@ import { useMemo, useReducer, useRef } from 'react';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import type { ResolvedStep } from './config';
 import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
+import { Button } from '../kit/Button';
 
 export interface CodeMatchPanelProps {
   step: ResolvedStep;
@@ -32,31 +33,29 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
             if (state.selectedPairId === pair.id) classes.push('is-selected');
             if (isMatched(pair.id)) classes.push('is-matched');
             return (
-              <button
+              <Button
                 key={pair.id}
-                type="button"
                 className={classes.join(' ')}
                 disabled={isMatched(pair.id)}
                 aria-pressed={state.selectedPairId === pair.id}
                 onClick={() => dispatch({ type: 'pick-code', id: pair.id })}
               >
                 {pair.code}
-              </button>
+              </Button>
             );
           })}
         </div>
         <div className="code-match-column">
           <div className="code-match-column-title">功能含义</div>
           {meanings.map((pair) => (
-            <button
+            <Button
               key={pair.id}
-              type="button"
               className={isMatched(pair.id) ? 'code-match-card meaning-side is-matched' : 'code-match-card meaning-side'}
               disabled={isMatched(pair.id)}
               onClick={() => dispatch({ type: 'pick-meaning', id: pair.id, level: step })}
             >
               {pair.meaning}
-            </button>
+            </Button>
           ))}
         </div>
       </div>
@@ -64,13 +63,13 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
         {state.matchMessage}
       </div>
       <div className="interactive-actions is-spread">
-        <button type="button" className="secondary-action strong-action" onClick={() => dispatch({ type: 'restart', level: step })}>
+        <Button className="secondary-action strong-action" onClick={() => dispatch({ type: 'restart', level: step })}>
           重新配对
-        </button>
+        </Button>
         {complete && (
-          <button type="button" className="strong-action" data-next-button="" onClick={onComplete}>
+          <Button className="strong-action" data-next-button="" onClick={onComplete}>
             下一关
-          </button>
+          </Button>
         )}
       </div>
     </section>

@@ -20,6 +20,7 @@ import { RoundBoard } from './RoundBoard';
 import { StageSummary } from './StageSummary';
 import { StageHeader, StagePage } from '../kit/StageFrame';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
+import { Button } from '../kit/Button';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
@@ -182,13 +183,13 @@ function LevelFrame({
     <>
       <StageHeader kicker="冒泡排序 · 第三阶段升级" title={text.title}>
         {level > 1 && (
-          <button type="button" className="interactive-mini-button" onClick={() => dispatch({ type: 'goBack' })}>
+          <Button className="interactive-mini-button" onClick={() => dispatch({ type: 'goBack' })}>
             返回第 {level - 1} 关
-          </button>
+          </Button>
         )}
-        <button type="button" className="interactive-mini-button" onClick={onBack}>
+        <Button className="interactive-mini-button" onClick={onBack}>
           返回体验首页
-        </button>
+        </Button>
       </StageHeader>
       <main className="interactive-stage-card upgrade-stage-card" ref={card}>
         <section className="interactive-brief upgrade-brief">
@@ -216,15 +217,14 @@ function LevelFrame({
         )}
         <div className="interactive-actions is-spread">
           {levelActions(state, dispatch, onBack).map((button, i) => (
-            <button
+            <Button
               key={button.label}
-              type="button"
               className={i === 0 ? 'secondary-action strong-action' : 'strong-action'}
               data-next-button={button.forward ? '' : undefined}
               onClick={button.onClick}
             >
               {button.label}
-            </button>
+            </Button>
           ))}
         </div>
       </main>

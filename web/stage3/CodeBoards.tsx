@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { classes } from './classes';
 import { type SlotId, blockCode, codeBlocks, slotLabels } from './lessonData';
 import { type Position, type UpgradeAction, type UpgradeState, codeSlotMark, isPlaced, positionMark } from './engine';
+import { Button } from '../kit/Button';
 
 interface BoardProps {
   state: UpgradeState;
@@ -33,8 +34,7 @@ const flagReset = 'flag = false;';
 export function PositionBoard({ state, dispatch }: BoardProps) {
   const chosen = state.chosenPosition;
   const place = (p: Position, indent?: 2) => (
-    <button
-      type="button"
+    <Button
       className={classes(
         'code-position-slot',
         indent && `indent-${indent}`,
@@ -45,7 +45,7 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
       onClick={() => dispatch({ type: 'choosePosition', position: p })}
     >
       {chosen === p ? flagReset : `位置 ${p}`}
-    </button>
+    </Button>
   );
   return (
     <section className="monitor-position-board monitor-position-board-merged">
@@ -73,8 +73,7 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
   const slot = (id: SlotId, indent: 1 | 3) => {
     const held = state.placements[id];
     return (
-      <button
-        type="button"
+      <Button
         className={classes(
           'code-position-slot code-action-slot',
           `indent-${indent}`,
@@ -85,7 +84,7 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
         onClick={() => dispatch({ type: 'clickCodeSlot', slot: id })}
       >
         {held !== null ? blockCode(held) : slotLabels[id]}
-      </button>
+      </Button>
     );
   };
   return (
@@ -109,9 +108,8 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
           {codeBlocks.map((block) => {
             const used = isPlaced(state.placements, block.id);
             return (
-              <button
+              <Button
                 key={block.id}
-                type="button"
                 className={classes(
                   'code-fragment-card code-fragment-button',
                   used && 'is-used',
@@ -123,7 +121,7 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
               >
                 <span>{block.code}</span>
                 <small>{block.hint}</small>
-              </button>
+              </Button>
             );
           })}
         </div>

@@ -10,6 +10,7 @@ import {
 } from './lessonData';
 import type { UpgradeAction, UpgradeState } from './engine';
 import { NumberRow } from './RoundBoard';
+import { Button } from '../kit/Button';
 
 interface BoardProps {
   state: UpgradeState;
@@ -22,8 +23,7 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
   const shown = value === null ? '[]' : `flag = ${value}`;
   return (
     <div className="monitor-slot-wrap">
-      <button
-        type="button"
+      <Button
         className={classes(
           'monitor-slot',
           state.activeCheckpoint === id && 'is-active',
@@ -35,11 +35,11 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
         onClick={() => dispatch({ type: 'selectCheckpoint', id })}
       >
         <span>{shown}</span>
-      </button>
+      </Button>
       {value !== null && !checked && (
-        <button type="button" className="monitor-slot-cancel" onClick={() => dispatch({ type: 'cancelCheckpoint', id })}>
+        <Button className="monitor-slot-cancel" onClick={() => dispatch({ type: 'cancelCheckpoint', id })}>
           取消
-        </button>
+        </Button>
       )}
     </div>
   );
@@ -88,12 +88,12 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
           当前填写：<strong>{checkpointLabel(state.activeCheckpoint)}</strong>
         </div>
         <div className="flag-button-row single-flag-chooser">
-          <button type="button" className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}>
+          <Button className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}>
             flag = true
-          </button>
-          <button type="button" className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'false' })}>
+          </Button>
+          <Button className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'false' })}>
             flag = false
-          </button>
+          </Button>
         </div>
       </div>
     </section>

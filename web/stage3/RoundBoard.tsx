@@ -2,6 +2,7 @@ import type { CSSProperties } from 'react';
 import { classes } from './classes';
 import { digitChoices, endChoice, knownRounds } from './lessonData';
 import { type FillRound, type UpgradeAction, type UpgradeState, level1Solved } from './engine';
+import { Button } from '../kit/Button';
 
 /** A row shares its width out among this many cells where they do not fit at full size. */
 const cells = (count: number) => ({ '--cells': count }) as CSSProperties;
@@ -43,9 +44,8 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
         {state.roundRows[round].map((entry, index) => {
           const active = !done && !locked && state.activeRound === round && state.activeIndex === index;
           return (
-            <button
+            <Button
               key={index}
-              type="button"
               className={classes('upgrade-slot', active && 'is-active', entry !== '' && 'is-filled')}
               disabled={closed}
               // The name carries what the position shows, so it is heard as well as seen.
@@ -53,14 +53,14 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
               onClick={() => dispatch({ type: 'selectRoundSlot', round, index })}
             >
               {entry === '' ? '□' : entry}
-            </button>
+            </Button>
           );
         })}
       </div>
       <div className="upgrade-fill-footer compact-footer">
-        <button type="button" disabled={closed} onClick={() => dispatch({ type: 'refillRound', round })}>
+        <Button disabled={closed} onClick={() => dispatch({ type: 'refillRound', round })}>
           重填本轮
-        </button>
+        </Button>
       </div>
     </div>
   );
@@ -99,16 +99,15 @@ export function RoundBoard({ state, dispatch }: BoardProps) {
               const isEnd = choice === endChoice;
               const endLocked = isEnd && !state.round3Done;
               return (
-                <button
+                <Button
                   key={String(choice)}
-                  type="button"
                   className={isEnd ? 'upgrade-choice end-choice' : 'upgrade-choice'}
                   disabled={solved || endLocked}
                   title={endLocked ? '先完整排查第 3 轮以后再结束排序' : undefined}
                   onClick={() => dispatch({ type: 'chooseDigit', choice })}
                 >
                   {choice}
-                </button>
+                </Button>
               );
             })}
           </div>

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { upgradedCode } from './lessonData';
 import { StageHeader } from '../kit/StageFrame';
+import { Button } from '../kit/Button';
 
 export interface StageSummaryProps {
   onRestart: () => void;
@@ -13,9 +14,9 @@ export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
   return (
     <div className="code-completion-page">
       <StageHeader className="code-completion-header" kicker="冒泡排序 · 第三阶段完成" title="冒泡升级完成：监视器已经装好">
-        <button type="button" className="interactive-mini-button" onClick={onBack}>
+        <Button className="interactive-mini-button" onClick={onBack}>
           返回体验首页
-        </button>
+        </Button>
       </StageHeader>
       <main className="code-completion-card">
         <section className="code-completion-summary">
@@ -71,12 +72,12 @@ export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
         </div>
         {survey}
         <div className="interactive-actions code-completion-actions is-spread">
-          <button type="button" className="secondary-action strong-action" onClick={onRestart}>
+          <Button className="secondary-action strong-action" onClick={onRestart}>
             重新挑战第三阶段
-          </button>
-          <button type="button" className="strong-action" onClick={onBack}>
+          </Button>
+          <Button className="strong-action" onClick={onBack}>
             返回体验首页
-          </button>
+          </Button>
         </div>
       </main>
     </div>
