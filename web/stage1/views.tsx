@@ -1,13 +1,11 @@
 /**
  * Stage-1 views: functions of the page state and its callbacks, nothing else.
  */
-import { type CSSProperties, Fragment } from 'react';
+import { Fragment } from 'react';
 import type { ContentNumber, Level } from './content';
 import { isWrongStatus, type LevelStatus, type StageAction, type StageState } from './engine';
 import { Button } from '../kit/Button';
-
-/** A row of numbers shares its width out among this many cells (see the stylesheet). */
-const cells = (count: number) => ({ '--cells': count }) as CSSProperties;
+import { cells, classes } from '../kit/classes';
 
 export interface LevelBodyProps {
   state: StageState;
@@ -16,8 +14,6 @@ export interface LevelBodyProps {
   solved: boolean;
   dispatch: (action: StageAction) => void;
 }
-
-const cls = (...names: Array<string | false | null | undefined>) => names.filter(Boolean).join(' ');
 
 const show = (value: ContentNumber) => String(value);
 
@@ -43,7 +39,7 @@ interface NumberBubbleProps {
 
 export function NumberBubble({ value, className, disabled, onClick, pointer }: NumberBubbleProps) {
   return (
-    <Button className={cls('number-bubble', className)} aria-label={`数字 ${show(value)}`} disabled={disabled} onClick={onClick}>
+    <Button className={classes('number-bubble', className)} aria-label={`数字 ${show(value)}`} disabled={disabled} onClick={onClick}>
       {pointer && (
         <span className="pointer-hand" aria-hidden="true">
           👇
@@ -66,7 +62,7 @@ function EditableSlot({ className, value, emptyTitle, disabled, onClick }: Edita
   const filled = value !== undefined;
   return (
     <Button
-      className={cls(className, 'editable-slot', filled && 'is-filled')}
+      className={classes(className, 'editable-slot', filled && 'is-filled')}
       title={filled ? '点击撤回这个数字' : emptyTitle}
       disabled={disabled || !filled}
       onClick={onClick}
@@ -82,19 +78,19 @@ export function PickMaxBody({ state, level, status, solved, dispatch }: LevelBod
   const shown = solved ? entries.filter(({ value }) => value !== level.targetValue) : entries;
   return (
     <section className="interactive-playground" aria-label="冒泡排序互动现场">
-      <div className={cls('number-row', solved && 'is-reflowed')} role="group" aria-label="数组数字" style={cells(shown.length)}>
+      <div className={classes('number-row', solved && 'is-reflowed')} role="group" aria-label="数组数字" style={cells(shown.length)}>
         <span className="number-row-label">{solved ? '剩余排查区' : '数字现场'}</span>
         {shown.map(({ value, position }) => (
           <NumberBubble
             key={position}
             value={value}
-            className={cls(status === 'wrong' && value === state.pickedValue && 'is-wrong')}
+            className={classes(status === 'wrong' && value === state.pickedValue && 'is-wrong')}
             disabled={solved}
             onClick={() => dispatch({ type: 'pickMaxNumber', value })}
           />
         ))}
       </div>
-      <div className={cls('lock-zone', solved && 'is-active')}>
+      <div className={classes('lock-zone', solved && 'is-active')}>
         <div className="lock-zone-label">最右边锁定区</div>
         <div className="lock-cage" role="group" aria-label="锁定区">
           {solved ? (
@@ -134,7 +130,7 @@ export function PickSequenceBody({ state, level, status, solved, dispatch }: Lev
                 key={position}
                 value={value}
                 pointer={pointer}
-                className={cls(
+                className={classes(
                   selected && 'is-selected',
                   selected && isWrongStatus(status) && 'is-wrong',
                   selected && solved && 'is-correct',
@@ -147,7 +143,7 @@ export function PickSequenceBody({ state, level, status, solved, dispatch }: Lev
           })}
         </div>
       </div>
-      <div className={cls('sequence-box', solved && 'is-active')} role="group" aria-label="选择框">
+      <div className={classes('sequence-box', solved && 'is-active')} role="group" aria-label="选择框">
         <div className="sequence-box-title">{level.sequenceLabel}</div>
         <div className="sequence-slots">
           <EditableSlot
@@ -177,7 +173,7 @@ function FixedNumbers({ values, activeIndexes }: { values: ContentNumber[]; acti
   // A set, so the row costs the same per number whatever the number of active positions.
   const active = new Set(activeIndexes);
   return values.map((value, i) => (
-    <span key={i} className={cls('swap-fixed-number', active.has(i) && 'is-active-source')}>
+    <span key={i} className={classes('swap-fixed-number', active.has(i) && 'is-active-source')}>
       {show(value)}
     </span>
   ));
@@ -185,7 +181,7 @@ function FixedNumbers({ values, activeIndexes }: { values: ContentNumber[]; acti
 
 export function FillBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
   const selection = state.slotSelection;
-  const slotClass = cls('swap-slot', status === 'wrong' && 'is-wrong', solved && 'is-correct');
+  const slotClass = classes('swap-slot', status === 'wrong' && 'is-wrong', solved && 'is-correct');
   const phaseCount = level.phaseCount || 2;
   return (
     <>
@@ -227,7 +223,7 @@ export function FillBody({ state, level, status, solved, dispatch }: LevelBodyPr
                 <NumberBubble
                   key={i}
                   value={value}
-                  className={cls(
+                  className={classes(
                     placed && 'is-selected',
                     placed && (status === 'wrong' || status === 'duplicate') && 'is-wrong',
                     placed && solved && 'is-correct',
@@ -257,7 +253,7 @@ export function BoundaryBody({ state, level, status, solved, dispatch }: LevelBo
           return (
             <Fragment key={position}>
               <Button
-                className={cls(
+                className={classes(
                   'boundary-number',
                   hovered && 'is-hover',
                   selected && 'is-selected',

@@ -1,6 +1,6 @@
-import type { CSSProperties } from 'react';
 import type { ResolvedScene } from './config';
 import { isVerticalScenePanel, sceneBubbles } from './engine';
+import { cells } from '../kit/classes';
 
 export interface CodeSceneCardProps {
   scene: ResolvedScene;
@@ -13,7 +13,7 @@ export function CodeSceneCard({ scene }: CodeSceneCardProps) {
   return (
     <div className="code-scene-card is-vertical-scene">
       <div className="number-row-label">{scene.label}</div>
-      <div className="code-scene-array-row is-boundary-row" aria-label={scene.label} style={{ '--cells': bubbles.length } as CSSProperties}>
+      <div className="code-scene-array-row is-boundary-row" aria-label={scene.label} style={cells(bubbles.length)}>
         {bubbles.map((bubble, s) => (
           <div key={s} className={bubble.className} style={{ opacity: bubble.locked ? 0.58 : 1 }}>
             {bubble.marker !== '' && <span className="code-marker-label">{bubble.marker}</span>}

@@ -3,6 +3,7 @@ import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import type { ResolvedStep } from './config';
 import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
 import { Button } from '../kit/Button';
+import { classes } from '../kit/classes';
 
 export interface CodeMatchPanelProps {
   step: ResolvedStep;
@@ -29,13 +30,14 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
         <div className="code-match-column">
           <div className="code-match-column-title">代码片段</div>
           {pairs.map((pair) => {
-            const classes = ['code-match-card', 'code-side'];
-            if (state.selectedPairId === pair.id) classes.push('is-selected');
-            if (isMatched(pair.id)) classes.push('is-matched');
             return (
               <Button
                 key={pair.id}
-                className={classes.join(' ')}
+                className={classes(
+                  'code-match-card code-side',
+                  state.selectedPairId === pair.id && 'is-selected',
+                  isMatched(pair.id) && 'is-matched',
+                )}
                 disabled={isMatched(pair.id)}
                 aria-pressed={state.selectedPairId === pair.id}
                 onClick={() => dispatch({ type: 'pick-code', id: pair.id })}

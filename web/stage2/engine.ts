@@ -1,5 +1,6 @@
 import type { MatchPair, ResolvedScene, ResolvedStep } from './config';
 import { tokenKey, tokenText } from './tokens';
+import { classes } from '../kit/classes';
 import { verdict, type Verdict } from '../kit/StatusLine';
 
 /* ---------------------------------------------------------------------------
@@ -193,14 +194,16 @@ export function sceneBubbles(scene: ResolvedScene): SceneBubble[] {
   const markers = sceneHasMarkers(scene);
   return scene.arrayState.map((value, s) => {
     const isLocked = locked.has(s);
-    const classes = ['number-bubble', 'code-number-bubble'];
-    classes.push(range.has(s) ? 'is-selected is-code-active is-range-active' : 'is-code-normal');
-    if (isLocked) classes.push('is-locked-number');
-    if (s === start) classes.push('is-range-start');
-    if (s === end) classes.push('is-range-end');
     const k = rank.get(s);
     const marker = markers && k !== undefined ? (scene.markerLabels[k] ?? '') : '';
-    return { value, className: classes.join(' '), locked: isLocked, marker };
+    const className = classes(
+      'number-bubble code-number-bubble',
+      range.has(s) ? 'is-selected is-code-active is-range-active' : 'is-code-normal',
+      isLocked && 'is-locked-number',
+      s === start && 'is-range-start',
+      s === end && 'is-range-end',
+    );
+    return { value, className, locked: isLocked, marker };
   });
 }
 

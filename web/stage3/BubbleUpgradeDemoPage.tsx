@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
-import { classes } from './classes';
+import { classes } from '../kit/classes';
 import {
   type UpgradeAction,
   type UpgradeState,

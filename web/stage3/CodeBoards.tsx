@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { classes } from './classes';
+import { classes } from '../kit/classes';
 import { type SlotId, blockCode, codeBlocks, slotLabels } from './lessonData';
 import { type Position, type UpgradeAction, type UpgradeState, codeSlotMark, isPlaced, positionMark } from './engine';
 import { Button } from '../kit/Button';

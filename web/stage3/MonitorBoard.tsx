@@ -1,4 +1,4 @@
-import { classes } from './classes';
+import { classes } from '../kit/classes';
 import {
   type CheckpointId,
   checkpointLabel,

@@ -1,11 +1,7 @@
-import type { CSSProperties } from 'react';
-import { classes } from './classes';
+import { cells, classes } from '../kit/classes';
 import { digitChoices, endChoice, knownRounds } from './lessonData';
 import { type FillRound, type UpgradeAction, type UpgradeState, level1Solved } from './engine';
 import { Button } from '../kit/Button';
-
-/** A row shares its width out among this many cells where they do not fit at full size. */
-const cells = (count: number) => ({ '--cells': count }) as CSSProperties;
 
 export function NumberRow({ values }: { values: readonly number[] }) {
   return (
