@@ -74,7 +74,7 @@ function secondMinifierPass(): Plugin {
     generateBundle(_options, bundle) {
       for (const file of Object.values(bundle)) {
         if (file.type !== 'chunk') continue;
-        const result = minify(file.code, { module: true, toplevel: true, compress: { passes: 2 }, mangle: { toplevel: true } });
+        const result = minify(file.code, { module: true, toplevel: true, compress: { passes: 3 }, mangle: { toplevel: true } });
         if (result.error) throw result.error;
         file.code = result.code;
       }
