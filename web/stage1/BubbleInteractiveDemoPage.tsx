@@ -12,7 +12,6 @@ import {
   initialState,
   isSolved,
   levelFeedback,
-  levelStatus,
   nextButtonLabel,
   nextMove,
   phaseLevel,
@@ -99,7 +98,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
   }, [state.autoAdvancePending, state.levelIndex, state.phaseIndex]);
 
   const level = useMemo(() => phaseLevel(state), [state]);
-  const status = levelStatus(state);
+  const status = state.status;
   const solved = isSolved(state);
   const feedback = levelFeedback(state);
   const Body = bodies[boardOf(level.kind)];

@@ -75,10 +75,10 @@ describe('judging a pair', () => {
 describe('level 1, pick-max', () => {
   it('judges each click afresh without a reset', () => {
     const wrong = run(at(0), { type: 'pickMaxNumber', value: 5 });
-    expect([wrong.pickMaxStatus, wrong.pickedValue]).toEqual(['wrong', 5]);
+    expect([wrong.status, wrong.pickedValue]).toEqual(['wrong', 5]);
     expect(levelFeedback(wrong)?.detail).toBe('第 1 轮要锁定的是当前最大的数字。先找这一组数字里最大的那个。');
     const right = reduce(wrong, { type: 'pickMaxNumber', value: 8 });
-    expect(right.pickMaxStatus).toBe('correct');
+    expect(right.status).toBe('correct');
     expect(isSolved(right)).toBe(true);
   });
 
@@ -90,7 +90,7 @@ describe('level 1, pick-max', () => {
   it('cannot be solved when an override gives targetValue as a text', () => {
     const config = mergeBubbleInteractiveConfig({ steps: [{ targetValue: '8' }] });
     const s = run(start(config), { type: 'pickMaxNumber', value: 8 });
-    expect(s.pickMaxStatus).toBe('wrong');
+    expect(s.status).toBe('wrong');
   });
 });
 
@@ -105,46 +105,46 @@ describe('level 2, pick-sequence', () => {
     ['only 5', [5], 'idle', [5]],
   ])('%s gives "%s"', (_, clicks, status, selection) => {
     const s = run(at(1), ...seq(...clicks));
-    expect(s.sequenceStatus).toBe(status);
-    expect(s.sequenceSelection).toEqual(selection);
+    expect(s.status).toBe(status);
+    expect(s.selection).toEqual(selection);
   });
 
   it('withdrawing slot 1 of two moves the second up, goes idle and closes the detail without judging', () => {
     const wrong = run(at(1), ...seq(5, 8), { type: 'toggleDetail' });
     expect(wrong.detailOpen).toBe(true);
-    const s = reduce(wrong, { type: 'withdrawSequenceNumber', slot: 0 });
-    expect(s).toMatchObject({ sequenceSelection: [8], sequenceStatus: 'idle', detailOpen: false });
+    const s = reduce(wrong, { type: 'withdraw', slot: 0 });
+    expect(s).toMatchObject({ selection: [8], status: 'idle', detailOpen: false });
     // Two numbers again after a withdrawal are judged only by the next click.
-    const refilled = run(at(1), ...seq(5, 8, 2), { type: 'withdrawSequenceNumber', slot: 1 });
-    expect(refilled).toMatchObject({ sequenceSelection: [5, 2], sequenceStatus: 'idle' });
+    const refilled = run(at(1), ...seq(5, 8, 2), { type: 'withdraw', slot: 1 });
+    expect(refilled).toMatchObject({ selection: [5, 2], status: 'idle' });
   });
 
   it('ignores a withdrawal from an empty slot', () => {
     const s = run(at(1), ...seq(5));
-    expect(reduce(s, { type: 'withdrawSequenceNumber', slot: 1 })).toBe(s);
+    expect(reduce(s, { type: 'withdraw', slot: 1 })).toBe(s);
   });
 });
 
 describe('fill levels', () => {
   it('level 3: a wrong pair, then any further candidate is a duplicate', () => {
     const wrong = run(at(2), ...place(5, 2));
-    expect(wrong.slotStatus).toBe('wrong');
+    expect(wrong.status).toBe('wrong');
     const dup = reduce(wrong, { type: 'placeCandidate', value: 2 });
-    expect(dup).toMatchObject({ slotStatus: 'duplicate', slotSelection: [5, 2] });
+    expect(dup).toMatchObject({ status: 'duplicate', selection: [5, 2] });
     expect(levelFeedback(dup)?.detail).toBe('每个数字只能放一次。请重新摆放 5 和 2。');
-    expect(run(at(2), ...place(2, 5)).slotStatus).toBe('correct');
+    expect(run(at(2), ...place(2, 5)).status).toBe('correct');
   });
 
   it.each<[number[], string]>([
     [[5, 8], 'correct'],
     [[8, 5], 'wrong'],
   ])('level 5: %j is "%s" (no swap needed)', (clicks, status) => {
-    expect(run(at(4), ...place(...clicks)).slotStatus).toBe(status);
+    expect(run(at(4), ...place(...clicks)).status).toBe(status);
   });
 
   it('level 6 judges each phase against its own answer and reads its texts', () => {
-    expect(run(at(5), ...place(1, 8)).slotStatus).toBe('correct');
-    expect(run(at(5), ...place(4, 8)).slotStatus).toBe('wrong');
+    expect(run(at(5), ...place(1, 8)).status).toBe('correct');
+    expect(run(at(5), ...place(4, 8)).status).toBe('wrong');
     const p2 = at(5, 1);
     expect(phaseLevel(p2)).toMatchObject({
       arrayState: [2, 5, 1, 8, 4],
@@ -152,7 +152,7 @@ describe('fill levels', () => {
       remainingNumbers: [],
       title: '第 6 关：8 继续向右',
     });
-    expect(run(p2, ...place(4, 8)).slotStatus).toBe('correct');
+    expect(run(p2, ...place(4, 8)).status).toBe('correct');
     expect(levelFeedback(run(p2, ...place(8, 4)))?.detail).toBe('8 比 4 大。大的 8 应该继续向右走。');
   });
 });
@@ -160,15 +160,14 @@ describe('fill levels', () => {
 describe('level 7, pick-boundary', () => {
   it('judges by position: the locked 8 is wrong, the 4 solves it', () => {
     const wrong = run(at(6), { type: 'pickBoundary', index: 4 });
-    expect([wrong.boundaryStatus, wrong.boundaryIndex]).toEqual(['wrong', 4]);
-    expect(reduce(wrong, { type: 'pickBoundary', index: 3 }).boundaryStatus).toBe('correct');
+    expect([wrong.status, wrong.boundaryIndex]).toEqual(['wrong', 4]);
+    expect(reduce(wrong, { type: 'pickBoundary', index: 3 }).status).toBe('correct');
   });
 
   it('plays a level of an unknown kind by its rules, without a status line', () => {
     const config = mergeBubbleInteractiveConfig({ steps: [{ kind: 'mystery', boundaryTargetIndex: 2 }] });
     const s = run(start(config), { type: 'pickMaxNumber', value: 8 }, { type: 'pickBoundary', index: 1 });
-    expect(s.pickMaxStatus).toBe('idle');
-    expect(s.boundaryStatus).toBe('wrong');
+    expect([s.status, s.pickedValue]).toEqual(['wrong', null]);
     expect(levelFeedback(s)).toBeNull();
     expect(isSolved(reduce(s, { type: 'pickBoundary', index: 2 }))).toBe(true);
   });
@@ -222,11 +221,11 @@ describe('navigation', () => {
     const p1 = at(5);
     expect(nextMove(p1)).toBe('phase');
     const p2 = run(p1, ...place(1, 8), { type: 'goNext' });
-    expect([p2.levelIndex, p2.phaseIndex, p2.slotSelection, p2.slotStatus]).toEqual([5, 1, [], 'idle']);
+    expect([p2.levelIndex, p2.phaseIndex, p2.selection, p2.status]).toEqual([5, 1, [], 'idle']);
     expect(nextMove(p2)).toBe('level');
     expect(run(p2, { type: 'goNext' })).toMatchObject({ levelIndex: 6, phaseIndex: 0 });
     const back = run(p2, ...place(4, 8), { type: 'goPrevious' });
-    expect(back).toMatchObject({ levelIndex: 5, phaseIndex: 0, slotSelection: [], slotStatus: 'idle' });
+    expect(back).toMatchObject({ levelIndex: 5, phaseIndex: 0, selection: [], status: 'idle' });
     expect(run(back, { type: 'goPrevious' })).toMatchObject({ levelIndex: 4, phaseIndex: 0 });
     // From level 7, back lands on the first phase of level 6.
     expect(run(at(6), { type: 'goPrevious' })).toMatchObject({ levelIndex: 5, phaseIndex: 0 });
@@ -274,9 +273,9 @@ describe('navigation', () => {
 
   it('resetAnswer clears the answer but keeps the level, phase and hover', () => {
     const s = run(at(5, 1), ...place(8, 4), { type: 'toggleDetail' }, { type: 'hover', index: 2 }, { type: 'resetAnswer' });
-    expect(s).toMatchObject({ levelIndex: 5, phaseIndex: 1, slotSelection: [], slotStatus: 'idle', detailOpen: false, hoverIndex: 2 });
+    expect(s).toMatchObject({ levelIndex: 5, phaseIndex: 1, selection: [], status: 'idle', detailOpen: false, hoverIndex: 2 });
     const b = run(at(6), { type: 'hover', index: 4 }, { type: 'pickBoundary', index: 4 }, { type: 'resetAnswer' });
-    expect(b).toMatchObject({ boundaryIndex: null, boundaryStatus: 'idle', hoverIndex: 4 });
+    expect(b).toMatchObject({ boundaryIndex: null, status: 'idle', hoverIndex: 4 });
   });
 });
 
@@ -323,10 +322,10 @@ describe('what a click sounds like', () => {
     ['a wrong pair', run(at(1), ...seq(5)), seq(8)[0], 'wrong'],
     ['a duplicate', run(at(1), ...seq(5)), seq(5)[0], 'wrong'],
     ['a repeated wrong pick', run(at(0), { type: 'pickMaxNumber', value: 5 }), { type: 'pickMaxNumber', value: 5 }, 'wrong'],
-    ['a withdrawal', run(at(1), ...seq(5, 8)), { type: 'withdrawSequenceNumber', slot: 0 }, 'tap'],
+    ['a withdrawal', run(at(1), ...seq(5, 8)), { type: 'withdraw', slot: 0 }, 'tap'],
     ['a correct pick', at(0), { type: 'pickMaxNumber', value: 8 }, 'correct'],
     ['a click on a solved level', run(at(0), { type: 'pickMaxNumber', value: 8 }), { type: 'pickMaxNumber', value: 5 }, null],
-    ['an empty slot', at(1), { type: 'withdrawSequenceNumber', slot: 0 }, null],
+    ['an empty slot', at(1), { type: 'withdraw', slot: 0 }, null],
     ['navigation', at(3), { type: 'goPrevious' }, null],
     ['a reset', run(at(0), { type: 'pickMaxNumber', value: 5 }), { type: 'resetAnswer' }, null],
     ['the detail toggle', run(at(0), { type: 'pickMaxNumber', value: 5 }), { type: 'toggleDetail' }, null],

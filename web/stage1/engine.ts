@@ -8,24 +8,20 @@ import type { LessonSettingKey, LessonSettings } from '../kit/SettingsPopover';
 import { verdict, type Verdict } from '../kit/StatusLine';
 import { applyPhase, isFillKind, LEVEL_KINDS, readLevel, type BubbleInteractiveConfig, type ContentNumber, type Level } from './content';
 
-export type PickStatus = 'idle' | 'correct' | 'wrong';
-export type SequenceStatus = PickStatus | 'wrong-order' | 'duplicate';
-export type SlotStatus = PickStatus | 'duplicate';
-export type LevelStatus = SequenceStatus;
+/** How the answer on show stands; "wrong-order" only on a sequence, "duplicate" only on a sequence or slots. */
+export type LevelStatus = 'idle' | 'correct' | 'wrong' | 'wrong-order' | 'duplicate';
 
 export interface StageState {
   content: BubbleInteractiveConfig;
   levelIndex: number;
   phaseIndex: number;
+  /** A level plays on one board, so one status and one answer serve them all. */
+  status: LevelStatus;
   pickedValue: ContentNumber | null;
-  pickMaxStatus: PickStatus;
-  sequenceSelection: ContentNumber[];
-  sequenceStatus: SequenceStatus;
-  slotSelection: ContentNumber[];
-  slotStatus: SlotStatus;
+  /** The numbers picked in order (a sequence) or placed slot by slot (slots). */
+  selection: ContentNumber[];
   hoverIndex: number | null;
   boundaryIndex: number | null;
-  boundaryStatus: PickStatus;
   detailOpen: boolean;
   autoAdvancePending: boolean;
   settings: LessonSettings;
@@ -35,9 +31,8 @@ export interface StageState {
 export type StageAction =
   | { type: 'pickMaxNumber'; value: ContentNumber }
   | { type: 'pickSequenceNumber'; value: ContentNumber }
-  | { type: 'withdrawSequenceNumber'; slot: number }
   | { type: 'placeCandidate'; value: ContentNumber }
-  | { type: 'withdrawSlotNumber'; slot: number }
+  | { type: 'withdraw'; slot: number }
   | { type: 'pickBoundary'; index: number }
   | { type: 'hover'; index: number | null }
   | { type: 'resetAnswer' }
@@ -58,15 +53,11 @@ export function boardOf(kind: string): Board {
 }
 
 const clearedLevel = {
+  status: 'idle',
   pickedValue: null,
-  pickMaxStatus: 'idle',
-  sequenceSelection: [],
-  sequenceStatus: 'idle',
-  slotSelection: [],
-  slotStatus: 'idle',
+  selection: [],
   hoverIndex: null,
   boundaryIndex: null,
-  boundaryStatus: 'idle',
   detailOpen: false,
   autoAdvancePending: false,
 } as const satisfies Partial<StageState>;
@@ -77,8 +68,7 @@ export function initialState(content: BubbleInteractiveConfig, settings: LessonS
     levelIndex: 0,
     phaseIndex: 0,
     ...clearedLevel,
-    sequenceSelection: [],
-    slotSelection: [],
+    selection: [],
     settings: { ...settings },
     settingsOpen: false,
   };
@@ -98,21 +88,8 @@ export function phaseLevel(state: StageState): Level {
   return readLevel(applyPhase(step, phase));
 }
 
-export function levelStatus(state: StageState): LevelStatus {
-  switch (boardOf(phaseLevel(state).kind)) {
-    case 'pick-max':
-      return state.pickMaxStatus;
-    case 'pick-sequence':
-      return state.sequenceStatus;
-    case 'fill':
-      return state.slotStatus;
-    case 'pick-boundary':
-      return state.boundaryStatus;
-  }
-}
-
 export function isSolved(state: StageState): boolean {
-  return levelStatus(state) === 'correct';
+  return state.status === 'correct';
 }
 
 export function isWrongStatus(status: LevelStatus): boolean {
@@ -138,7 +115,7 @@ export function canGoPrevious(state: StageState): boolean {
 
 /** "重新操作" is offered exactly while the answer stands wrong. */
 export function canReset(state: StageState): boolean {
-  return isWrongStatus(levelStatus(state));
+  return isWrongStatus(state.status);
 }
 
 export function nextButtonLabel(state: StageState): string {
@@ -149,7 +126,7 @@ export function nextButtonLabel(state: StageState): string {
 
 export function levelFeedback(state: StageState): Verdict | null {
   const level = phaseLevel(state);
-  const status = levelStatus(state);
+  const status = state.status;
   // A level of an unknown kind is played, but never told right or wrong.
   if (status === 'idle' || !(LEVEL_KINDS as readonly string[]).includes(level.kind)) return null;
   if (status === 'correct') return verdict(true, level.correctDetail);
@@ -164,14 +141,14 @@ export function sameNumbers(a: readonly unknown[] | null | undefined, b: readonl
   return a.every((value, i) => value === b[i]);
 }
 
-export function judgeSequence(selection: readonly ContentNumber[], expected: readonly ContentNumber[]): SequenceStatus {
+export function judgeSequence(selection: readonly ContentNumber[], expected: readonly ContentNumber[]): LevelStatus {
   if (selection.length < 2) return 'idle';
   if (sameNumbers(selection, expected)) return 'correct';
   const reversed = selection[0] === expected[1] && selection[1] === expected[0];
   return reversed ? 'wrong-order' : 'wrong';
 }
 
-export function judgeSlots(selection: readonly ContentNumber[], expected: readonly ContentNumber[]): SlotStatus {
+export function judgeSlots(selection: readonly ContentNumber[], expected: readonly ContentNumber[]): LevelStatus {
   if (selection.length < 2) return 'idle';
   return sameNumbers(selection, expected) ? 'correct' : 'wrong';
 }
@@ -179,7 +156,7 @@ export function judgeSlots(selection: readonly ContentNumber[], expected: readon
 /* --- Reducer -------------------------------------------------------------- */
 
 function clearLevelState(state: StageState): StageState {
-  return { ...state, ...clearedLevel, sequenceSelection: [], slotSelection: [] };
+  return { ...state, ...clearedLevel, selection: [] };
 }
 
 function goToLevel(state: StageState, n: number): StageState {
@@ -192,58 +169,44 @@ function acceptClick(state: StageState): StageState {
   return { ...state, detailOpen: false, autoAdvancePending: false };
 }
 
-function solved(state: StageState): StageState {
-  return { ...state, autoAdvancePending: state.settings.autoNextEnabled };
+/** A judged answer; a right one starts the automatic advance when the switch is on. */
+function judged(state: StageState, status: LevelStatus): StageState {
+  return { ...state, status, autoAdvancePending: status === 'correct' && state.settings.autoNextEnabled };
 }
 
-function withdraw(list: readonly ContentNumber[], slot: number): ContentNumber[] {
-  return list.filter((_, i) => i !== slot);
+/** Adds a number to the selection, refusing one already in it; `judge` rules on the longer selection. */
+function select(state: StageState, value: ContentNumber, judge: (selection: ContentNumber[]) => LevelStatus): StageState {
+  const next = acceptClick(state);
+  if (state.selection.includes(value)) return { ...next, status: 'duplicate' };
+  const selection = [...state.selection, value];
+  return judged({ ...next, selection }, judge(selection));
 }
 
 export function reduce(state: StageState, action: StageAction): StageState {
   const level = phaseLevel(state);
   const board = boardOf(level.kind);
-  const answerLocked = levelStatus(state) === 'correct';
+  const answerLocked = state.status === 'correct';
 
   switch (action.type) {
-    case 'pickMaxNumber': {
+    case 'pickMaxNumber':
       if (board !== 'pick-max' || answerLocked) return state;
-      const next = { ...acceptClick(state), pickedValue: action.value };
-      return action.value === level.targetValue ? solved({ ...next, pickMaxStatus: 'correct' }) : { ...next, pickMaxStatus: 'wrong' };
-    }
-    case 'pickSequenceNumber': {
+      return judged({ ...acceptClick(state), pickedValue: action.value }, action.value === level.targetValue ? 'correct' : 'wrong');
+    case 'pickSequenceNumber':
       if (board !== 'pick-sequence' || answerLocked) return state;
-      const next = acceptClick(state);
-      if (state.sequenceSelection.includes(action.value)) return { ...next, sequenceStatus: 'duplicate' };
-      const selection = [...state.sequenceSelection, action.value];
-      const status = judgeSequence(selection, level.correctSequence);
-      const judged: StageState = { ...next, sequenceSelection: selection, sequenceStatus: status };
-      return status === 'correct' ? solved(judged) : judged;
-    }
-    case 'placeCandidate': {
+      return select(state, action.value, (selection) => judgeSequence(selection, level.correctSequence));
+    case 'placeCandidate':
       if (board !== 'fill' || answerLocked) return state;
-      const next = acceptClick(state);
-      if (state.slotSelection.includes(action.value)) return { ...next, slotStatus: 'duplicate' };
-      const selection = [...state.slotSelection, action.value];
-      const status = judgeSlots(selection, level.correctSlots);
-      const judged: StageState = { ...next, slotSelection: selection, slotStatus: status };
-      return status === 'correct' ? solved(judged) : judged;
-    }
-    case 'withdrawSequenceNumber': {
-      if (board !== 'pick-sequence' || answerLocked || action.slot >= state.sequenceSelection.length) return state;
-      return { ...acceptClick(state), sequenceSelection: withdraw(state.sequenceSelection, action.slot), sequenceStatus: 'idle' };
-    }
-    case 'withdrawSlotNumber': {
-      if (board !== 'fill' || answerLocked || action.slot >= state.slotSelection.length) return state;
-      return { ...acceptClick(state), slotSelection: withdraw(state.slotSelection, action.slot), slotStatus: 'idle' };
-    }
-    case 'pickBoundary': {
+      return select(state, action.value, (selection) => judgeSlots(selection, level.correctSlots));
+    case 'withdraw':
+      // Only a sequence or slots ever hold a selection.
+      if (answerLocked || action.slot >= state.selection.length) return state;
+      return { ...acceptClick(state), selection: state.selection.filter((_, i) => i !== action.slot), status: 'idle' };
+    case 'pickBoundary':
       if (board !== 'pick-boundary' || answerLocked) return state;
-      const next = { ...acceptClick(state), boundaryIndex: action.index };
-      return action.index === level.boundaryTargetIndex
-        ? solved({ ...next, boundaryStatus: 'correct' })
-        : { ...next, boundaryStatus: 'wrong' };
-    }
+      return judged(
+        { ...acceptClick(state), boundaryIndex: action.index },
+        action.index === level.boundaryTargetIndex ? 'correct' : 'wrong',
+      );
     case 'hover':
       return state.hoverIndex === action.index ? state : { ...state, hoverIndex: action.index };
     case 'resetAnswer':
@@ -273,23 +236,15 @@ export function reduce(state: StageState, action: StageAction): StageState {
 
 /* --- What a click sounds like --------------------------------------------- */
 
-const answerActions = new Set<StageAction['type']>([
-  'pickMaxNumber',
-  'pickSequenceNumber',
-  'withdrawSequenceNumber',
-  'placeCandidate',
-  'withdrawSlotNumber',
-  'pickBoundary',
-]);
+const answerActions = new Set<StageAction['type']>(['pickMaxNumber', 'pickSequenceNumber', 'placeCandidate', 'withdraw', 'pickBoundary']);
 
 export type ClickOutcome = 'tap' | 'wrong' | 'correct';
 
 /** What an answer click amounted to, or null when it was ignored or was no answer click. */
 export function clickOutcome(before: StageState, action: StageAction, after: StageState): ClickOutcome | null {
   if (!answerActions.has(action.type) || after === before) return null;
-  const status = levelStatus(after);
-  if (status === 'correct') return 'correct';
-  return isWrongStatus(status) ? 'wrong' : 'tap';
+  if (after.status === 'correct') return 'correct';
+  return isWrongStatus(after.status) ? 'wrong' : 'tap';
 }
 
 export const ADVANCE_DELAY_MS = 2100;

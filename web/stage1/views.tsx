@@ -111,7 +111,7 @@ export function PickMaxBody({ state, level, status, solved, dispatch }: LevelBod
 }
 
 export function PickSequenceBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
-  const selection = state.sequenceSelection;
+  const selection = state.selection;
   return (
     <section className="sequence-panel" aria-label="比较对象选择">
       <div className="sequence-number-area">
@@ -151,7 +151,7 @@ export function PickSequenceBody({ state, level, status, solved, dispatch }: Lev
             value={selection[0]}
             emptyTitle="等待选择"
             disabled={solved}
-            onClick={() => dispatch({ type: 'withdrawSequenceNumber', slot: 0 })}
+            onClick={() => dispatch({ type: 'withdraw', slot: 0 })}
           />
           <span className="sequence-arrow" aria-hidden="true">
             →
@@ -161,7 +161,7 @@ export function PickSequenceBody({ state, level, status, solved, dispatch }: Lev
             value={selection[1]}
             emptyTitle="等待选择"
             disabled={solved}
-            onClick={() => dispatch({ type: 'withdrawSequenceNumber', slot: 1 })}
+            onClick={() => dispatch({ type: 'withdraw', slot: 1 })}
           />
         </div>
       </div>
@@ -180,7 +180,7 @@ function FixedNumbers({ values, activeIndexes }: { values: ContentNumber[]; acti
 }
 
 export function FillBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
-  const selection = state.slotSelection;
+  const selection = state.selection;
   const slotClass = classes('swap-slot', status === 'wrong' && 'is-wrong', solved && 'is-correct');
   const phaseCount = level.phaseCount || 2;
   return (
@@ -208,7 +208,7 @@ export function FillBody({ state, level, status, solved, dispatch }: LevelBodyPr
                 value={selection[slot]}
                 emptyTitle="等待放入"
                 disabled={solved}
-                onClick={() => dispatch({ type: 'withdrawSlotNumber', slot })}
+                onClick={() => dispatch({ type: 'withdraw', slot })}
               />
             ))}
             <FixedNumbers values={level.remainingNumbers} />
