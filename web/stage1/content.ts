@@ -70,6 +70,7 @@ function deepFreeze<T>(value: T): T {
   return value;
 }
 
+/** The built-in levels; each names only the fields it sets apart from the defaults of `readLevel`. */
 export const builtInBubbleInteractiveConfig: BubbleInteractiveConfig = deepFreeze<BubbleInteractiveConfig>({
   missionText: '看懂第 1 轮冒泡：每次只排查两个相邻数字，遇到前面的数字更大就交换，最后锁定最大值，并划出下一轮排查范围。',
   steps: [
@@ -108,9 +109,6 @@ export const builtInBubbleInteractiveConfig: BubbleInteractiveConfig = deepFreez
       briefStrong: '前面的 5 比后面的 2 大，把它们放回正确位置。',
       arrayState: [5, 2, 8, 1, 4],
       activeIndexes: [0, 1],
-      sourceLabel: '完整数组',
-      slotLabel: '放回位置',
-      candidateLabel: '待放数字',
       candidates: [5, 2],
       correctSlots: [2, 5],
       remainingNumbers: [8, 1, 4],
@@ -127,7 +125,6 @@ export const builtInBubbleInteractiveConfig: BubbleInteractiveConfig = deepFreez
       briefStrong: '选择接下来要排查的两个相邻数字。',
       arrayState: [2, 5, 8, 1, 4],
       pointerIndex: 1,
-      sequenceLabel: '排查顺序',
       correctSequence: [5, 8],
       correctDetail: '这一次排查的是 5 和 8。排查窗口向右移动后，还是只看两个相邻数字。',
       wrongDetail: '现在排查已经进行到 5。接下来要排查的是 5 和右边相邻的 8。',
@@ -143,9 +140,6 @@ export const builtInBubbleInteractiveConfig: BubbleInteractiveConfig = deepFreez
       briefStrong: '5 和 8 比较后，把它们放回正确位置。',
       arrayState: [2, 5, 8, 1, 4],
       activeIndexes: [1, 2],
-      sourceLabel: '完整数组',
-      slotLabel: '放回位置',
-      candidateLabel: '待放数字',
       leadingNumbers: [2],
       candidates: [5, 8],
       correctSlots: [5, 8],
@@ -200,7 +194,6 @@ export const builtInBubbleInteractiveConfig: BubbleInteractiveConfig = deepFreez
       splitAfterIndex: 3,
       lockedNumbers: [8],
       boundaryLabel: '选择下一轮排查终点',
-      boundaryHintText: boundaryHint,
       correctDetail: '8 已经锁定到最右边，下一轮只需要排查左边的 2、5、1、4。所以终点是 4。',
       wrongDetail: '下一轮不能再排查 8。第一轮只锁定了最右边的 8，左边的数字还要继续排查。',
     },
