@@ -52,10 +52,12 @@ interface FieldRule {
   read: Reader;
   /** Fields with a default may be cleared by null; the others must hold a value. */
   hasDefault: boolean;
+  /** What the field reads as while absent; without one it stays absent. */
+  fallback?: unknown;
 }
 
 const required = (read: Reader): FieldRule => ({ read, hasDefault: false });
-const optional = (read: Reader): FieldRule => ({ read, hasDefault: true });
+const optional = (read: Reader, fallback?: unknown): FieldRule => ({ read, hasDefault: true, fallback });
 
 const isList = (value: unknown): value is unknown[] => Array.isArray(value);
 const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
@@ -111,12 +113,12 @@ function readRecord(input: unknown, rules: Record<string, FieldRule>): Record<st
 const sceneRules: Record<string, FieldRule> = {
   label: required(readLabel),
   arrayState: required(readNumbers),
-  activeIndexes: optional(readPositions),
+  activeIndexes: optional(readPositions, []),
   highlightIndexes: optional(readPositions),
-  lockedIndexes: optional(readPositions),
-  markerLabels: optional(readLines(limits.sceneNumbers, limits.markerChars)),
+  lockedIndexes: optional(readPositions, []),
+  markerLabels: optional(readLines(limits.sceneNumbers, limits.markerChars), []),
   conclusion: required(readLine),
-  pseudoCode: optional(readLabel),
+  pseudoCode: optional(readLabel, ''),
 };
 
 const pairRules: Record<string, FieldRule> = {
@@ -155,28 +157,28 @@ const stepRules: Record<keyof CodeStep, FieldRule> = {
   briefLines: required(readLines(limits.briefLines, limits.lineChars)),
   briefStrong: required(readLine),
   scenes: optional(readScenes),
-  showReferenceCodePanel: optional(readFlag),
-  referenceCodeTitle: optional(readLabel),
-  referenceCodeLines: optional(readLines(limits.referenceCodeLines, limits.codeChars)),
-  referenceCodeNote: optional(readLine),
+  showReferenceCodePanel: optional(readFlag, false),
+  referenceCodeTitle: optional(readLabel, '旧写法'),
+  referenceCodeLines: optional(readLines(limits.referenceCodeLines, limits.codeChars), []),
+  referenceCodeNote: optional(readLine, ''),
   targetLabel: required(readLabel),
-  builderLayout: optional(readName),
-  codeShellPrefix: optional(readCode),
-  codeShellSuffix: optional(readCode),
-  bodyPseudoCode: optional(readCode),
-  showClosingBrace: optional(readFlag),
+  builderLayout: optional(readName, 'inline'),
+  codeShellPrefix: optional(readCode, 'if('),
+  codeShellSuffix: optional(readCode, '){'),
+  bodyPseudoCode: optional(readCode, ''),
+  showClosingBrace: optional(readFlag, true),
   slotCount: required(readSlotCount),
   candidateTokens: required(readLines(limits.tokens, limits.codeChars)),
   correctTokens: required(readLines(limits.slotCount, limits.codeChars)),
   correctDetail: required(readDetail),
   wrongDetail: required(readDetail),
-  duplicateDetail: optional(readDetail),
-  matchIntro: optional(readLine),
-  matchPairs: optional(readPairs),
-  showSettings: optional(readFlag),
-  enableSound: optional(readFlag),
-  enableBackgroundMusic: optional(readFlag),
-  enableAutoNext: optional(readFlag),
+  duplicateDetail: optional(readDetail, '这个代码线索已经使用过。'),
+  matchIntro: optional(readLine, '先选左边代码，再选右边含义。'),
+  matchPairs: optional(readPairs, []),
+  showSettings: optional(readFlag, true),
+  enableSound: optional(readFlag, true),
+  enableBackgroundMusic: optional(readFlag, false),
+  enableAutoNext: optional(readFlag, false),
 };
 
 /**
@@ -239,41 +241,20 @@ export interface ResolvedScene {
 
 export type ResolvedStep = Required<Omit<CodeStep, 'scenes'>> & { scenes: ResolvedScene[] };
 
+/** The record with each absent field that has a fallback in `rules` set to it. */
+function withFallbacks(record: object, rules: Record<string, FieldRule>): Record<string, unknown> {
+  const out: Record<string, unknown> = { ...record };
+  for (const [name, { fallback }] of Object.entries(rules)) if (fallback !== undefined) out[name] ??= fallback;
+  return out;
+}
+
 export function resolveScene(scene: CodeScene): ResolvedScene {
-  const activeIndexes = scene.activeIndexes ?? [];
-  return {
-    label: scene.label,
-    arrayState: scene.arrayState,
-    activeIndexes,
-    ...(scene.highlightIndexes !== undefined ? { highlightIndexes: scene.highlightIndexes } : {}),
-    range: scene.highlightIndexes ?? activeIndexes,
-    lockedIndexes: scene.lockedIndexes ?? [],
-    markerLabels: scene.markerLabels ?? [],
-    conclusion: scene.conclusion,
-    pseudoCode: scene.pseudoCode ?? '',
-  };
+  const resolved = withFallbacks(scene, sceneRules) as Omit<ResolvedScene, 'range'>;
+  return { ...resolved, range: scene.highlightIndexes ?? resolved.activeIndexes };
 }
 
 /** A level with every absent field at its default. */
 export function resolveStep(step: CodeStep): ResolvedStep {
-  return {
-    ...step,
-    scenes: (step.scenes ?? []).map(resolveScene),
-    showReferenceCodePanel: step.showReferenceCodePanel ?? false,
-    referenceCodeTitle: step.referenceCodeTitle ?? '旧写法',
-    referenceCodeLines: step.referenceCodeLines ?? [],
-    referenceCodeNote: step.referenceCodeNote ?? '',
-    builderLayout: step.builderLayout ?? 'inline',
-    codeShellPrefix: step.codeShellPrefix ?? 'if(',
-    codeShellSuffix: step.codeShellSuffix ?? '){',
-    bodyPseudoCode: step.bodyPseudoCode ?? '',
-    showClosingBrace: step.showClosingBrace ?? true,
-    duplicateDetail: step.duplicateDetail ?? '这个代码线索已经使用过。',
-    matchIntro: step.matchIntro ?? '先选左边代码，再选右边含义。',
-    matchPairs: step.matchPairs ?? [],
-    showSettings: step.showSettings ?? true,
-    enableSound: step.enableSound ?? true,
-    enableBackgroundMusic: step.enableBackgroundMusic ?? false,
-    enableAutoNext: step.enableAutoNext ?? false,
-  };
+  const resolved = withFallbacks(step, stepRules) as Omit<ResolvedStep, 'scenes'>;
+  return { ...resolved, scenes: (step.scenes ?? []).map(resolveScene) };
 }
