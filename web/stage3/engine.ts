@@ -72,7 +72,31 @@ const level2Entry = feedback(
 const level3Entry = feedback('idle', '选择监视器位置', '第 2 关已经知道 flag 每轮开始都要回到 false。现在判断它应该放在代码里的哪个位置。');
 const level4Entry = feedback('idle', '安装最后两个动作', 'flag = false 已经就位。现在把 swap、flag = true 和结束判断放到正确位置。');
 
-/** Level 4's board with nothing in hand or placed, showing `message`. */
+// Each level's part of the state as it starts, showing `message`.
+
+/** Level 1 with both rows empty and the cursor on the first place of round 3. */
+const emptyRounds = (message: UpgradeFeedback) => ({
+  roundRows: { 3: emptyRoundRow(), 4: emptyRoundRow() },
+  activeRound: 3 as const,
+  activeIndex: 0,
+  round3Done: false,
+  round4Done: false,
+  endedEarly: false,
+  fillFeedback: message,
+});
+
+/** Level 2 with no flag recorded. */
+const emptyMonitor = (message: UpgradeFeedback) => ({
+  flagRecords: emptyFlagRecords(),
+  activeCheckpoint: '1-start' as const,
+  monitorChecked: false,
+  monitorFeedback: message,
+});
+
+/** Level 3 with no position chosen. */
+const noPosition = (message: UpgradeFeedback) => ({ chosenPosition: null, positionChecked: false, positionFeedback: message });
+
+/** Level 4's board with nothing in hand or placed. */
 const emptyCodeBoard = (message: UpgradeFeedback) => ({
   selectedBlock: null,
   placements: emptyPlacements(),
@@ -83,21 +107,10 @@ const emptyCodeBoard = (message: UpgradeFeedback) => ({
 export function initialState(): UpgradeState {
   return {
     currentLevel: 1,
-    roundRows: { 3: emptyRoundRow(), 4: emptyRoundRow() },
-    activeRound: 3,
-    activeIndex: 0,
-    round3Done: false,
-    round4Done: false,
-    endedEarly: false,
-    fillFeedback: feedback('idle', '任务开始', '先看前两轮结果。从第 3 轮开始，请用下面的数字组件填写数组。'),
-    flagRecords: emptyFlagRecords(),
-    activeCheckpoint: '1-start',
-    monitorChecked: false,
+    ...emptyRounds(feedback('idle', '任务开始', '先看前两轮结果。从第 3 轮开始，请用下面的数字组件填写数组。')),
     // Written afresh by each level's entry before it is first shown.
-    monitorFeedback: level2Entry,
-    chosenPosition: null,
-    positionChecked: false,
-    positionFeedback: level3Entry,
+    ...emptyMonitor(level2Entry),
+    ...noPosition(level3Entry),
     ...emptyCodeBoard(level4Entry),
   };
 }
@@ -266,29 +279,16 @@ function selectRoundSlot(s: UpgradeState, r: FillRound, k: number): UpgradeState
 
 function refillRound(s: UpgradeState, r: FillRound): UpgradeState {
   if (s.endedEarly) return s;
-  const cleared =
-    r === 3
-      ? { roundRows: { 3: emptyRoundRow(), 4: emptyRoundRow() }, round3Done: false, round4Done: false }
-      : { roundRows: { ...s.roundRows, 4: emptyRoundRow() }, round4Done: false };
+  const message = feedback('idle', `重新填写第 ${r} 轮`, '用下面的数字组件重新填入这一轮结束后的数组结果。');
+  // Refilling round 3 empties round 4 too, which was built on it.
+  if (r === 3) return { ...s, ...emptyRounds(message) };
   return {
     ...s,
-    ...cleared,
-    activeRound: r,
-    activeIndex: 0,
-    fillFeedback: feedback('idle', `重新填写第 ${r} 轮`, '用下面的数字组件重新填入这一轮结束后的数组结果。'),
-  };
-}
-
-function restartLevel1(s: UpgradeState): UpgradeState {
-  return {
-    ...s,
-    roundRows: { 3: emptyRoundRow(), 4: emptyRoundRow() },
-    activeRound: 3,
-    activeIndex: 0,
-    round3Done: false,
+    roundRows: { ...s.roundRows, 4: emptyRoundRow() },
     round4Done: false,
-    endedEarly: false,
-    fillFeedback: feedback('idle', '重新观察', `前两轮已经把数组排成 ${finalText}。现在先完整填写第 3 轮结果，再判断是否结束排序。`),
+    activeRound: 4,
+    activeIndex: 0,
+    fillFeedback: message,
   };
 }
 
@@ -395,7 +395,10 @@ export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
     case 'refillRound':
       return refillRound(s, action.round);
     case 'restartLevel1':
-      return restartLevel1(s);
+      return {
+        ...s,
+        ...emptyRounds(feedback('idle', '重新观察', `前两轮已经把数组排成 ${finalText}。现在先完整填写第 3 轮结果，再判断是否结束排序。`)),
+      };
     case 'enterLevel2':
       if (!level1Solved(s)) return s;
       return { ...s, currentLevel: 2, monitorFeedback: level2Entry };
@@ -410,14 +413,11 @@ export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
     case 'resetMonitor':
       return {
         ...s,
-        flagRecords: emptyFlagRecords(),
-        activeCheckpoint: '1-start',
-        monitorChecked: false,
-        monitorFeedback: feedback('idle', '重新记录 flag', '先选择空位，再用同一个 flag 组件填入 true 或 false。全部填完后统一检查。'),
+        ...emptyMonitor(feedback('idle', '重新记录 flag', '先选择空位，再用同一个 flag 组件填入 true 或 false。全部填完后统一检查。')),
       };
     case 'enterLevel3':
       if (!monitorPassed(s)) return s;
-      return { ...s, currentLevel: 3, chosenPosition: null, positionChecked: false, positionFeedback: level3Entry };
+      return { ...s, currentLevel: 3, ...noPosition(level3Entry) };
     case 'choosePosition':
       return {
         ...s,
@@ -428,12 +428,7 @@ export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
     case 'checkPosition':
       return checkPosition(s);
     case 'resetPosition':
-      return {
-        ...s,
-        chosenPosition: null,
-        positionChecked: false,
-        positionFeedback: feedback('idle', '重新选择位置', '想一想：每一轮开始，flag 都应该先变回 false。'),
-      };
+      return { ...s, ...noPosition(feedback('idle', '重新选择位置', '想一想：每一轮开始，flag 都应该先变回 false。')) };
     case 'enterLevel4':
       if (!positionPassed(s)) return s;
       return {
