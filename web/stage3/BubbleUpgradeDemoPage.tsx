@@ -28,40 +28,6 @@ export interface BubbleUpgradeDemoPageProps {
   survey?: ReactNode;
 }
 
-interface LevelText {
-  title: string;
-  badge: string;
-  brief: string;
-  task: string;
-}
-
-const levelTexts: Record<1 | 2 | 3 | 4, LevelText> = {
-  1: {
-    title: '第 1 关：第 3 轮以后还会变吗？',
-    badge: '🛰️ 冒泡监视器准备启动',
-    brief: '前两轮已经排出一个关键现场。现在不做选择题。',
-    task: '先完整填写第 3 轮结果；确认第 3 轮没有变化后，再决定是否结束排序。',
-  },
-  2: {
-    title: '第 2 关：监视器监视交换变化',
-    badge: '🛰️ flag 监视器上线',
-    brief: 'flag 监视的不是整个数组，而是这一轮有没有发生交换。',
-    task: '先选中每个 []，再用下面同一个 flag 组件填入 true 或 false。',
-  },
-  3: {
-    title: '第 3 关：监视器放在哪里？',
-    badge: '🛰️ 安装监视器',
-    brief: '第 2 关已经看到：每一轮排查开始时，flag 都应该先变成 false。',
-    task: '请把 flag = false; 放进代码骨架中的正确位置。',
-  },
-  4: {
-    title: '第 4 关：把监视器接进代码',
-    badge: '🛰️ 监视器最后接线',
-    brief: '上一关已经把 flag = false 放在每轮开始处。',
-    task: '现在把 swap、flag = true 和结束判断放到正确位置。',
-  },
-};
-
 interface Finding {
   danger?: boolean;
   lead: string;
@@ -69,54 +35,98 @@ interface Finding {
   next: string;
 }
 
-const discovery = '本关发现：';
+type ButtonAction = [label: string, action: UpgradeAction];
+
+interface LevelContent {
+  title: string;
+  badge: string;
+  brief: string;
+  task: string;
+  /** Whether the level is passed: its finding shows and the way on opens. */
+  passed: (state: UpgradeState) => boolean;
+  finding: Pick<Finding, 'finding' | 'next'>;
+  /** The level's own buttons, after the way back. */
+  buttons: ButtonAction[];
+  forward: ButtonAction;
+}
+
+const levels: Record<1 | 2 | 3 | 4, LevelContent> = {
+  1: {
+    title: '第 1 关：第 3 轮以后还会变吗？',
+    badge: '🛰️ 冒泡监视器准备启动',
+    brief: '前两轮已经排出一个关键现场。现在不做选择题。',
+    task: '先完整填写第 3 轮结果；确认第 3 轮没有变化后，再决定是否结束排序。',
+    passed: level1Solved,
+    finding: {
+      finding: '数组已经排好以后，后面的轮次不会再改变结果。',
+      next: '下一关要判断：程序怎样知道第 3 轮没有发生交换。',
+    },
+    buttons: [['重新填写', { type: 'restartLevel1' }]],
+    forward: ['下一关', { type: 'enterLevel2' }],
+  },
+  2: {
+    title: '第 2 关：监视器监视交换变化',
+    badge: '🛰️ flag 监视器上线',
+    brief: 'flag 监视的不是整个数组，而是这一轮有没有发生交换。',
+    task: '先选中每个 []，再用下面同一个 flag 组件填入 true 或 false。',
+    passed: monitorPassed,
+    finding: {
+      finding: 'flag 不是一直 true，它每一轮开始都要重新变回 false。',
+      next: '第 3 轮结束还是 false，说明这一轮没有交换；真正写代码时，这里就可以 break。',
+    },
+    buttons: [
+      ['重新填写', { type: 'resetMonitor' }],
+      ['检查监视器', { type: 'checkMonitor' }],
+    ],
+    forward: ['下一关', { type: 'enterLevel3' }],
+  },
+  3: {
+    title: '第 3 关：监视器放在哪里？',
+    badge: '🛰️ 安装监视器',
+    brief: '第 2 关已经看到：每一轮排查开始时，flag 都应该先变成 false。',
+    task: '请把 flag = false; 放进代码骨架中的正确位置。',
+    passed: positionPassed,
+    finding: {
+      finding: 'flag = false 要放在外层 for 里面、内层 for 前面。',
+      next: '这样每一轮开始时，监视器都会重新清零。',
+    },
+    buttons: [
+      ['重新选择', { type: 'resetPosition' }],
+      ['检查位置', { type: 'checkPosition' }],
+    ],
+    forward: ['下一关', { type: 'enterLevel4' }],
+  },
+  4: {
+    title: '第 4 关：把监视器接进代码',
+    badge: '🛰️ 监视器最后接线',
+    brief: '上一关已经把 flag = false 放在每轮开始处。',
+    task: '现在把 swap、flag = true 和结束判断放到正确位置。',
+    passed: codePassed,
+    finding: {
+      finding: 'flag = true 和 swap 都放在交换条件里；break 必须等一整轮结束后再判断。',
+      next: '这样程序才能知道：这一轮没有交换，就不用继续排查。',
+    },
+    buttons: [
+      ['重新放置', { type: 'resetPlacements' }],
+      ['检查代码', { type: 'checkCode' }],
+    ],
+    forward: ['查看阶段总结', { type: 'showSummary' }],
+  },
+};
+
+/** Level 2's checked records that are full but wrong. */
+const monitorMiss: Finding = {
+  danger: true,
+  lead: '还有判断不对：',
+  finding: '开始时先填 false；本轮发生过交换，结束才填 true。',
+  next: '第 3、4 轮数组没有变化，所以结束时仍然是 false。',
+};
 
 /** The card that closes a level's feedback once its condition holds; at most one per level. */
-function findingFor(state: UpgradeState): Finding | null {
-  switch (state.currentLevel) {
-    case 1:
-      return level1Solved(state)
-        ? {
-            lead: discovery,
-            finding: '数组已经排好以后，后面的轮次不会再改变结果。',
-            next: '下一关要判断：程序怎样知道第 3 轮没有发生交换。',
-          }
-        : null;
-    case 2:
-      if (monitorPassed(state)) {
-        return {
-          lead: discovery,
-          finding: 'flag 不是一直 true，它每一轮开始都要重新变回 false。',
-          next: '第 3 轮结束还是 false，说明这一轮没有交换；真正写代码时，这里就可以 break。',
-        };
-      }
-      return state.monitorChecked && flagsAllFilled(state) && !flagsAllCorrect(state)
-        ? {
-            danger: true,
-            lead: '还有判断不对：',
-            finding: '开始时先填 false；本轮发生过交换，结束才填 true。',
-            next: '第 3、4 轮数组没有变化，所以结束时仍然是 false。',
-          }
-        : null;
-    case 3:
-      return positionPassed(state)
-        ? {
-            lead: discovery,
-            finding: 'flag = false 要放在外层 for 里面、内层 for 前面。',
-            next: '这样每一轮开始时，监视器都会重新清零。',
-          }
-        : null;
-    case 4:
-      return codePassed(state)
-        ? {
-            lead: discovery,
-            finding: 'flag = true 和 swap 都放在交换条件里；break 必须等一整轮结束后再判断。',
-            next: '这样程序才能知道：这一轮没有交换，就不用继续排查。',
-          }
-        : null;
-    default:
-      return null;
-  }
+function findingFor(state: UpgradeState, level: LevelContent): Finding | null {
+  if (level.passed(state)) return { lead: '本关发现：', ...level.finding };
+  if (state.currentLevel === 2 && state.monitorChecked && flagsAllFilled(state) && !flagsAllCorrect(state)) return monitorMiss;
+  return null;
 }
 
 interface ActionButton {
@@ -126,39 +136,12 @@ interface ActionButton {
   forward?: boolean;
 }
 
-function levelActions(state: UpgradeState, dispatch: (a: UpgradeAction) => void, onBack: () => void): ActionButton[] {
-  const back = { label: '上一关', onClick: () => dispatch({ type: 'goBack' }) };
-  const forward = (shown: boolean, label: string, action: UpgradeAction) =>
-    shown ? [{ label, onClick: () => dispatch(action), forward: true }] : [];
-  switch (state.currentLevel) {
-    case 1:
-      return [
-        { label: '返回模块', onClick: onBack },
-        { label: '重新填写', onClick: () => dispatch({ type: 'restartLevel1' }) },
-        ...forward(level1Solved(state), '下一关', { type: 'enterLevel2' }),
-      ];
-    case 2:
-      return [
-        back,
-        { label: '重新填写', onClick: () => dispatch({ type: 'resetMonitor' }) },
-        { label: '检查监视器', onClick: () => dispatch({ type: 'checkMonitor' }) },
-        ...forward(monitorPassed(state), '下一关', { type: 'enterLevel3' }),
-      ];
-    case 3:
-      return [
-        back,
-        { label: '重新选择', onClick: () => dispatch({ type: 'resetPosition' }) },
-        { label: '检查位置', onClick: () => dispatch({ type: 'checkPosition' }) },
-        ...forward(positionPassed(state), '下一关', { type: 'enterLevel4' }),
-      ];
-    default:
-      return [
-        back,
-        { label: '重新放置', onClick: () => dispatch({ type: 'resetPlacements' }) },
-        { label: '检查代码', onClick: () => dispatch({ type: 'checkCode' }) },
-        ...forward(codePassed(state), '查看阶段总结', { type: 'showSummary' }),
-      ];
-  }
+function levelActions(state: UpgradeState, level: LevelContent, dispatch: (a: UpgradeAction) => void, onBack: () => void): ActionButton[] {
+  const press = ([label, action]: ButtonAction) => ({ label, onClick: () => dispatch(action) });
+  // Level 1 leaves the stage; the later ones step back a level.
+  const back = state.currentLevel === 1 ? { label: '返回模块', onClick: onBack } : press(['上一关', { type: 'goBack' }]);
+  const forward = level.passed(state) ? [{ ...press(level.forward), forward: true }] : [];
+  return [back, ...level.buttons.map(press), ...forward];
 }
 
 function LevelFrame({
@@ -173,15 +156,15 @@ function LevelFrame({
   board: ReactNode;
 }) {
   const level = state.currentLevel as 1 | 2 | 3 | 4;
-  const text = levelTexts[level];
+  const content = levels[level];
   const feedback = levelFeedback(state);
-  const finding = findingFor(state);
+  const finding = findingFor(state, content);
   // Every verdict is a fresh record, so a repeated check is told (and shown) again.
   const card = useRef<HTMLElement>(null);
   useRevealOnChange(feedback && feedback.state !== 'idle' ? feedback : null, () => revealTargets(card.current), { scope: level });
   return (
     <>
-      <StageHeader kicker="冒泡排序 · 第三阶段升级" title={text.title}>
+      <StageHeader kicker="冒泡排序 · 第三阶段升级" title={content.title}>
         {level > 1 && (
           <Button className="interactive-mini-button" onClick={() => dispatch({ type: 'goBack' })}>
             返回第 {level - 1} 关
@@ -193,9 +176,9 @@ function LevelFrame({
       </StageHeader>
       <main className="interactive-stage-card upgrade-stage-card" ref={card}>
         <section className="interactive-brief upgrade-brief">
-          <div className="detective-badge">{text.badge}</div>
-          <p>{text.brief}</p>
-          <strong>{text.task}</strong>
+          <div className="detective-badge">{content.badge}</div>
+          <p>{content.brief}</p>
+          <strong>{content.task}</strong>
         </section>
         {board}
         {feedback && (
@@ -216,7 +199,7 @@ function LevelFrame({
           </section>
         )}
         <div className="interactive-actions is-spread">
-          {levelActions(state, dispatch, onBack).map((button, i) => (
+          {levelActions(state, content, dispatch, onBack).map((button, i) => (
             <Button
               key={button.label}
               className={i === 0 ? 'secondary-action strong-action' : 'strong-action'}
