@@ -45,23 +45,28 @@ function keepPrefixedPairs(): Plugin {
 }
 
 // --- Script size (build only) ---------------------------------------------
-// The JSX runtime is a CommonJS module, so every element would be called as
-// `(0,x.jsx)(...)` through its namespace; module-level bindings of the very same
-// runtime functions make each call a plain `f(...)`.
-const JSX_BINDINGS = '\0mossbeam-jsx-runtime';
+// Elements are made by React's createElement, which takes an element's
+// children as arguments, not by the automatic runtime's jsx(), which wraps
+// them in a `children` prop: over the lesson's ~350 elements that is ~3 KB.
+// Both make the same element for any component without defaultProps, which
+// the lesson never uses. createElement is bound once at module level, so each
+// element is a plain `f(...)` call, not `(0,x.createElement)(...)` through
+// React's CommonJS namespace.
+const CREATE_ELEMENT = '\0mossbeam-create-element';
 
-function jsxRuntimeBindings(): Plugin {
+function createElementJsx(): Plugin {
   return {
-    name: 'mossbeam-jsx-runtime-bindings',
+    name: 'mossbeam-create-element-jsx',
     apply: 'build',
-    enforce: 'pre',
-    resolveId(id, importer) {
-      return id === 'react/jsx-runtime' && importer !== JSX_BINDINGS ? JSX_BINDINGS : null;
-    },
-    load(id) {
-      if (id !== JSX_BINDINGS) return null;
-      return "import * as runtime from 'react/jsx-runtime';\nexport const { jsx, jsxs, Fragment } = runtime;\n";
-    },
+    config: () => ({
+      oxc: {
+        jsx: { runtime: 'classic', pragma: 'createElement', pragmaFrag: 'JsxFragment' },
+        jsxInject: `import { createElement, JsxFragment } from '${CREATE_ELEMENT}';`,
+      },
+    }),
+    resolveId: (id) => (id === CREATE_ELEMENT ? id : null),
+    load: (id) =>
+      id === CREATE_ELEMENT ? "import * as React from 'react';\nexport const { createElement, Fragment: JsxFragment } = React;\n" : null,
   };
 }
 
@@ -86,7 +91,7 @@ export default defineConfig({
   root: fileURLToPath(new URL('./web', import.meta.url)),
   base: './',
   publicDir: false,
-  plugins: [react(), surveyImage(), keepPrefixedPairs(), jsxRuntimeBindings(), secondMinifierPass()],
+  plugins: [react(), surveyImage(), keepPrefixedPairs(), createElementJsx(), secondMinifierPass()],
   define: {
     __SURVEY_URL__: JSON.stringify(surveyUrl),
   },
