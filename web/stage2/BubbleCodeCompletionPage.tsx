@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { fullProgramText } from './fullProgram';
 import { StageHeader, StagePage } from '../kit/StageFrame';
+import { ExplainItem } from '../kit/ExplainItem';
 import { Button } from '../kit/Button';
 
 export { fullProgramText };
@@ -40,30 +41,18 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
           </div>
           <div className="code-explain-panel">
             <div className="number-row-label">轻讲解</div>
-            <div className="code-explain-item">
-              <strong>1. 外层 i：控制轮数</strong>
-              <p>
-                <code>n - 1</code> 轮就够了。每一轮会把当前最大的数送到右边。
-              </p>
-            </div>
-            <div className="code-explain-item">
-              <strong>2. 内层 j：控制本轮排查</strong>
-              <p>
-                <code>j &lt;= n - i - 1</code>，因为右侧已经锁定的数字不需要再比较。
-              </p>
-            </div>
-            <div className="code-explain-item">
-              <strong>3. if：判断是否交换</strong>
-              <p>
-                只有 <code>a[j] &gt; a[j+1]</code>，说明左边更大，才需要换位。
-              </p>
-            </div>
-            <div className="code-explain-item">
-              <strong>4. swap：完成交换</strong>
-              <p>
-                <code>swap(a[j], a[j+1]);</code> 可以替代三行 <code>tmp</code> 交换代码。
-              </p>
-            </div>
+            <ExplainItem title="1. 外层 i：控制轮数">
+              <code>n - 1</code> 轮就够了。每一轮会把当前最大的数送到右边。
+            </ExplainItem>
+            <ExplainItem title="2. 内层 j：控制本轮排查">
+              <code>j &lt;= n - i - 1</code>，因为右侧已经锁定的数字不需要再比较。
+            </ExplainItem>
+            <ExplainItem title="3. if：判断是否交换">
+              只有 <code>a[j] &gt; a[j+1]</code>，说明左边更大，才需要换位。
+            </ExplainItem>
+            <ExplainItem title="4. swap：完成交换">
+              <code>swap(a[j], a[j+1]);</code> 可以替代三行 <code>tmp</code> 交换代码。
+            </ExplainItem>
           </div>
         </section>
         <section className="code-completion-note">

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { upgradedCode } from './lessonData';
 import { StageHeader } from '../kit/StageFrame';
+import { ExplainItem } from '../kit/ExplainItem';
 import { Button } from '../kit/Button';
 
 export interface StageSummaryProps {
@@ -40,30 +41,21 @@ export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
           </div>
           <div className="code-explain-panel">
             <span className="number-row-label">轻讲解</span>
-            <div className="code-explain-item">
-              <strong>① 每轮开始：flag = false</strong>
-              <p>先假设这一轮没有交换。每一轮都要重新清零，不能沿用上一轮的状态。</p>
-            </div>
-            <div className="code-explain-item">
-              <strong>② 发生交换：flag = true</strong>
-              <p>
-                {'只要进入 '}
-                <code>{'if(a[j] > a[j+1])'}</code>
-                {'，就说明这一轮发生过交换。'}
-              </p>
-            </div>
-            <div className="code-explain-item">
-              <strong>③ 一轮结束：检查 flag</strong>
-              <p>
-                {'如果一整轮都没有交换，'}
-                <code>flag</code>
-                {' 仍然是 '}
-                <code>false</code>
-                {'，直接 '}
-                <code>break</code>
-                {'。'}
-              </p>
-            </div>
+            <ExplainItem title="① 每轮开始：flag = false">先假设这一轮没有交换。每一轮都要重新清零，不能沿用上一轮的状态。</ExplainItem>
+            <ExplainItem title="② 发生交换：flag = true">
+              {'只要进入 '}
+              <code>{'if(a[j] > a[j+1])'}</code>
+              {'，就说明这一轮发生过交换。'}
+            </ExplainItem>
+            <ExplainItem title="③ 一轮结束：检查 flag">
+              {'如果一整轮都没有交换，'}
+              <code>flag</code>
+              {' 仍然是 '}
+              <code>false</code>
+              {'，直接 '}
+              <code>break</code>
+              {'。'}
+            </ExplainItem>
           </div>
         </section>
         <div className="code-completion-note">
