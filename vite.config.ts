@@ -1,4 +1,4 @@
-import type { Plugin } from 'vite';
+import type { Plugin, Rolldown } from 'vite';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
@@ -70,16 +70,77 @@ function createElementJsx(): Plugin {
   };
 }
 
+// The fields of the stage engines' state records. The records live only in
+// the page: nothing stores, serialises or receives them, and the code reaches
+// their fields by name, never by a computed key. Spelled out on every
+// immutable update, the names are shortened like local names (~3 KB).
+const stateFields = [
+  // stage 1
+  'levelIndex',
+  'phaseIndex',
+  'pickedValue',
+  'hoverIndex',
+  'boundaryIndex',
+  'detailOpen',
+  'autoAdvancePending',
+  'settings',
+  'settingsOpen',
+  // stage 2
+  'selectedTokens',
+  'codeState',
+  'showDetail',
+  'selectedPairId',
+  'matchedIds',
+  'matchState',
+  'matchMessage',
+  // stage 3
+  'currentLevel',
+  'roundRows',
+  'activeRound',
+  'activeIndex',
+  'round3Done',
+  'round4Done',
+  'endedEarly',
+  'fillFeedback',
+  'flagRecords',
+  'activeCheckpoint',
+  'monitorChecked',
+  'monitorFeedback',
+  'chosenPosition',
+  'positionChecked',
+  'positionFeedback',
+  'selectedBlock',
+  'placements',
+  'codeChecked',
+  'codeFeedback',
+];
+
+/**
+ * The listed fields that could not be shortened safely: a name a dependency
+ * uses too would be shortened in its code as well, and a name written as a
+ * string may be looked up by that string.
+ */
+function unsafeStateFields(chunk: Rolldown.OutputChunk): string[] {
+  const dependencies = Object.entries(chunk.modules)
+    .filter(([id]) => id.includes('/node_modules/'))
+    .map(([, module]) => module.code ?? '')
+    .join('\n');
+  return stateFields.filter((name) => new RegExp(`\\b${name}\\b`).test(dependencies) || new RegExp(`(['"\`])${name}\\1`).test(chunk.code));
+}
+
 // A second minifier pass over the finished script: it finds several KB that
 // the bundler's own minifier leaves, mostly inside the renderer.
 function secondMinifierPass(): Plugin {
+  const properties = { regex: new RegExp(`^(?:${stateFields.join('|')})$`) };
   return {
     name: 'mossbeam-second-minifier-pass',
     apply: 'build',
     generateBundle(_options, bundle) {
       for (const file of Object.values(bundle)) {
         if (file.type !== 'chunk') continue;
-        const result = minify(file.code, { module: true, toplevel: true, compress: { passes: 3 }, mangle: { toplevel: true } });
+        const unsafe = unsafeStateFields(file);
+        if (unsafe.length > 0) this.error(`state fields that cannot be shortened: ${unsafe.join(', ')}`);
+        const result = minify(file.code, { module: true, toplevel: true, compress: { passes: 3 }, mangle: { toplevel: true, properties } });
         if (result.error) throw result.error;
         file.code = result.code;
       }
