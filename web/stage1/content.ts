@@ -389,57 +389,20 @@ export function applyPhase(step: BubbleInteractiveStep, phase: unknown): BubbleI
 
 /* --- Reading a level with its defaults ------------------------------------ */
 
-/**
- * A level as the engine and view use it: every default applied and every
- * value of an unexpected type replaced by what can still be shown, so a
- * malformed override degrades one field, never the page.
- */
-export interface Level {
-  id: string;
-  title: string;
-  kind: string;
-  badge: string;
-  briefLines: string[];
-  briefStrong: string;
-  arrayState: ContentNumber[];
-  targetValue: ContentNumber | undefined;
-  correctSequence: ContentNumber[];
-  pointerIndex: number | undefined;
-  sequenceLabel: string;
-  activeIndexes: number[];
-  sourceLabel: string;
-  slotLabel: string;
-  candidateLabel: string;
-  leadingNumbers: ContentNumber[];
-  candidates: ContentNumber[];
-  correctSlots: ContentNumber[];
-  remainingNumbers: ContentNumber[];
-  /** How many phases the level lists (0 when it has none). */
-  phaseCount: number;
-  boundaryTargetIndex: number | undefined;
-  splitAfterIndex: number | undefined;
-  /** undefined: nothing is locked. */
-  lockedNumbers: ContentNumber[] | undefined;
-  boundaryLabel: string;
-  boundaryHintText: string;
-  correctDetail: string;
-  wrongDetail: string;
-  wrongOrderDetail: string;
-  duplicateDetail: string;
-}
-
 function text(value: unknown, fallback = ''): string {
   if (typeof value === 'string') return value;
   if (typeof value === 'number') return String(value);
   return fallback;
 }
 
+const textOr = (fallback: string) => (value: unknown) => text(value, fallback);
+
 function contentNumber(value: unknown): ContentNumber | undefined {
   return typeof value === 'number' || typeof value === 'string' ? value : undefined;
 }
 
-function numberList(value: unknown, fallback: ContentNumber[] = []): ContentNumber[] {
-  if (!Array.isArray(value)) return fallback;
+function numberList(value: unknown): ContentNumber[] {
+  if (!Array.isArray(value)) return [];
   return value.filter((v): v is ContentNumber => contentNumber(v) !== undefined);
 }
 
@@ -459,41 +422,60 @@ function lines(value: unknown): string[] {
   return value.filter((v) => typeof v === 'string' || typeof v === 'number').map((v) => String(v));
 }
 
+/**
+ * How the engine and view read each field of a level: every default applied
+ * and every value of an unexpected type replaced by what can still be shown,
+ * so a malformed override degrades one field, never the page.
+ */
+const levelReaders = {
+  id: text,
+  title: text,
+  kind: text,
+  badge: text,
+  briefLines: lines,
+  briefStrong: text,
+  arrayState: numberList,
+  targetValue: contentNumber,
+  correctSequence: numberList,
+  pointerIndex: index,
+  sequenceLabel: textOr('排查顺序'),
+  activeIndexes: (value: unknown) => indexList(value, [0, 1]),
+  sourceLabel: textOr('完整数组'),
+  slotLabel: textOr('放回位置'),
+  candidateLabel: textOr('待放数字'),
+  leadingNumbers: numberList,
+  candidates: numberList,
+  correctSlots: numberList,
+  remainingNumbers: numberList,
+  boundaryTargetIndex: index,
+  splitAfterIndex: index,
+  /** undefined: nothing is locked. */
+  lockedNumbers: (value: unknown) => (Array.isArray(value) ? numberList(value) : undefined),
+  boundaryLabel: textOr('点击下一轮排查终点'),
+  boundaryHintText: textOr(boundaryHint),
+  correctDetail: text,
+  wrongDetail: text,
+  wrongOrderDetail: textOr('顺序不对，再观察排查方向。'),
+  /** Its default depends on the kind: see readLevel. */
+  duplicateDetail: text,
+};
+
+/** A level as the engine and view use it. */
+export type Level = { [Field in keyof typeof levelReaders]: ReturnType<(typeof levelReaders)[Field]> } & {
+  /** How many phases the level lists (0 when it has none). */
+  phaseCount: number;
+};
+
 export function isFillKind(kind: string): boolean {
   return kind === 'fill-two-slots' || kind === 'double-fill-two-slots';
 }
 
 export function readLevel(step: BubbleInteractiveStep): Level {
-  const kind = text(step.kind);
+  const fields = Object.entries(levelReaders).map(([field, read]) => [field, read((step as JsonObject)[field])]);
+  const level = Object.fromEntries(fields) as Omit<Level, 'phaseCount'>;
   return {
-    id: text(step.id),
-    title: text(step.title),
-    kind,
-    badge: text(step.badge),
-    briefLines: lines(step.briefLines),
-    briefStrong: text(step.briefStrong),
-    arrayState: numberList(step.arrayState),
-    targetValue: contentNumber(step.targetValue),
-    correctSequence: numberList(step.correctSequence),
-    pointerIndex: index(step.pointerIndex),
-    sequenceLabel: text(step.sequenceLabel, '排查顺序'),
-    activeIndexes: indexList(step.activeIndexes, [0, 1]),
-    sourceLabel: text(step.sourceLabel, '完整数组'),
-    slotLabel: text(step.slotLabel, '放回位置'),
-    candidateLabel: text(step.candidateLabel, '待放数字'),
-    leadingNumbers: numberList(step.leadingNumbers),
-    candidates: numberList(step.candidates),
-    correctSlots: numberList(step.correctSlots),
-    remainingNumbers: numberList(step.remainingNumbers),
+    ...level,
     phaseCount: Array.isArray(step.phases) ? step.phases.length : 0,
-    boundaryTargetIndex: index(step.boundaryTargetIndex),
-    splitAfterIndex: index(step.splitAfterIndex),
-    lockedNumbers: Array.isArray(step.lockedNumbers) ? numberList(step.lockedNumbers) : undefined,
-    boundaryLabel: text(step.boundaryLabel, '点击下一轮排查终点'),
-    boundaryHintText: text(step.boundaryHintText, boundaryHint),
-    correctDetail: text(step.correctDetail),
-    wrongDetail: text(step.wrongDetail),
-    wrongOrderDetail: text(step.wrongOrderDetail, '顺序不对，再观察排查方向。'),
-    duplicateDetail: text(step.duplicateDetail, isFillKind(kind) ? '每个数字只能放一次。' : '一次排查需要选择两个不同的数字。'),
+    duplicateDetail: text(step.duplicateDetail, isFillKind(level.kind) ? '每个数字只能放一次。' : '一次排查需要选择两个不同的数字。'),
   };
 }
