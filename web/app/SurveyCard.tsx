@@ -4,30 +4,27 @@ import { Button } from '../kit/Button';
 export type SurveyVariant = 'home' | 'completion' | 'stage3';
 
 interface VariantContent {
-  sectionClass: string;
+  /** The smaller card under a stage's close, with a secondary button; the home page's card is the full one. */
+  compact: boolean;
   heading: string;
   paragraph: string;
-  buttonClass: string;
 }
 
 const variants: Record<SurveyVariant, VariantContent> = {
   home: {
-    sectionClass: 'trial-survey-card trial-survey-card-with-qr',
+    compact: false,
     heading: '完成体验后填写调查问卷',
     paragraph: '完成三段体验后，点击按钮或扫码填写反馈。你的建议会用于后续课程迭代。',
-    buttonClass: 'strong-action',
   },
   completion: {
-    sectionClass: 'trial-survey-card compact-survey-card',
+    compact: true,
     heading: '体验后请填写调查问卷',
     paragraph: '可以先继续第三阶段，也可以现在扫码反馈。',
-    buttonClass: 'secondary-action strong-action',
   },
   stage3: {
-    sectionClass: 'trial-survey-card compact-survey-card',
+    compact: true,
     heading: '完成体验后填写调查问卷',
     paragraph: '可以点击按钮打开问卷，也可以微信扫码填写。',
-    buttonClass: 'secondary-action strong-action',
   },
 };
 
@@ -42,12 +39,16 @@ export interface SurveyCardProps {
 export function SurveyCard({ variant, surveyUrl = builtSurveyUrl, openWindow }: SurveyCardProps) {
   const content = variants[variant];
   return (
-    <section className={content.sectionClass}>
+    <section className={content.compact ? 'trial-survey-card compact-survey-card' : 'trial-survey-card trial-survey-card-with-qr'}>
       <div className="trial-survey-info">
         <div className="interactive-demo-tag">试用反馈</div>
         <h3>{content.heading}</h3>
         <p>{content.paragraph}</p>
-        <Button className={content.buttonClass} disabled={surveyUrl === ''} onClick={() => openSurvey(surveyUrl, openWindow)}>
+        <Button
+          className={content.compact ? 'secondary-action strong-action' : 'strong-action'}
+          disabled={surveyUrl === ''}
+          onClick={() => openSurvey(surveyUrl, openWindow)}
+        >
           填写调查问卷
         </Button>
       </div>
