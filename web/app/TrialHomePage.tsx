@@ -11,7 +11,6 @@ interface StageEntry {
   number: string;
   heading: string;
   paragraph: string;
-  action: string;
   open: keyof TrialHomePageProps;
 }
 
@@ -20,21 +19,18 @@ const stages: readonly StageEntry[] = [
     number: '01',
     heading: '第一阶段：看懂冒泡过程',
     paragraph: '亲手选择相邻数字、判断交换、完成第一轮排查。',
-    action: '开始体验',
     open: 'onInteractiveDemo',
   },
   {
     number: '02',
     heading: '第二阶段：代码互动拼装',
     paragraph: '把判断条件、循环范围和 swap 交换写法逐步拼出来。',
-    action: '开始体验',
     open: 'onCodeDemo',
   },
   {
     number: '03',
     heading: '第三阶段：冒泡升级',
     paragraph: '加入 flag 监视器，理解为什么一轮无交换就可以停止。',
-    action: '开始体验',
     open: 'onUpgradeDemo',
   },
 ];
@@ -61,7 +57,7 @@ export function TrialHomePage(props: TrialHomePageProps) {
             <span>{stage.number}</span>
             <h3>{stage.heading}</h3>
             <p>{stage.paragraph}</p>
-            <strong>{stage.action}</strong>
+            <strong>开始体验</strong>
           </Button>
         ))}
       </section>
