@@ -63,7 +63,7 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
         const start = state.flagRecords[startCheckpoint(round.round)];
         const end = state.flagRecords[endCheckpoint(round.round)];
         const judged = state.monitorChecked && start !== null && end !== null;
-        const right = start === round.startCorrect && end === round.endCorrect;
+        const right = start === 'false' && end === round.endCorrect;
         return (
           <div key={round.round} className={classes('monitor-row monitor-row-slots', judged && (right ? 'is-right' : 'is-wrong'))}>
             <div className="monitor-round-label">第 {round.round} 轮</div>

@@ -31,16 +31,16 @@ export type FlagValue = 'true' | 'false';
 export interface MonitorRound {
   round: number;
   after: readonly number[];
-  startCorrect: FlagValue;
+  /** The flag as the round ends; every round starts with it reset to false. */
   endCorrect: FlagValue;
   changeText: string;
 }
 
 export const monitorRounds: readonly MonitorRound[] = [
-  { round: 1, after: [3, 6, 5, 7, 8], startCorrect: 'false', endCorrect: 'true', changeText: '7 和 5 交换' },
-  { round: 2, after: [3, 5, 6, 7, 8], startCorrect: 'false', endCorrect: 'true', changeText: '6 和 5 交换' },
-  { round: 3, after: [3, 5, 6, 7, 8], startCorrect: 'false', endCorrect: 'false', changeText: '没有交换' },
-  { round: 4, after: [3, 5, 6, 7, 8], startCorrect: 'false', endCorrect: 'false', changeText: '没有交换' },
+  { round: 1, after: [3, 6, 5, 7, 8], endCorrect: 'true', changeText: '7 和 5 交换' },
+  { round: 2, after: [3, 5, 6, 7, 8], endCorrect: 'true', changeText: '6 和 5 交换' },
+  { round: 3, after: [3, 5, 6, 7, 8], endCorrect: 'false', changeText: '没有交换' },
+  { round: 4, after: [3, 5, 6, 7, 8], endCorrect: 'false', changeText: '没有交换' },
 ];
 
 /** The array the monitor board starts from (the first known round). */
@@ -130,7 +130,7 @@ export function expectedFlag(id: string): FlagValue {
   const { round, phase } = splitCheckpoint(id);
   const entry = monitorRounds.find((r) => r.round === round);
   if (!entry) return 'false';
-  return phase === 'start' ? entry.startCorrect : entry.endCorrect;
+  return phase === 'start' ? 'false' : entry.endCorrect;
 }
 
 export function checkpointLabel(id: string): string {
