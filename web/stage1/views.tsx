@@ -112,6 +112,15 @@ export function PickMaxBody({ state, level, status, solved, dispatch }: LevelBod
 
 export function PickSequenceBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
   const selection = state.selection;
+  const slot = (n: number) => (
+    <EditableSlot
+      className="sequence-slot"
+      value={selection[n]}
+      emptyTitle="等待选择"
+      disabled={solved}
+      onClick={() => dispatch({ type: 'withdraw', slot: n })}
+    />
+  );
   return (
     <section className="sequence-panel" aria-label="比较对象选择">
       <div className="sequence-number-area">
@@ -146,23 +155,11 @@ export function PickSequenceBody({ state, level, status, solved, dispatch }: Lev
       <div className={classes('sequence-box', solved && 'is-active')} role="group" aria-label="选择框">
         <div className="sequence-box-title">{level.sequenceLabel}</div>
         <div className="sequence-slots">
-          <EditableSlot
-            className="sequence-slot"
-            value={selection[0]}
-            emptyTitle="等待选择"
-            disabled={solved}
-            onClick={() => dispatch({ type: 'withdraw', slot: 0 })}
-          />
+          {slot(0)}
           <span className="sequence-arrow" aria-hidden="true">
             →
           </span>
-          <EditableSlot
-            className="sequence-slot"
-            value={selection[1]}
-            emptyTitle="等待选择"
-            disabled={solved}
-            onClick={() => dispatch({ type: 'withdraw', slot: 1 })}
-          />
+          {slot(1)}
         </div>
       </div>
     </section>
