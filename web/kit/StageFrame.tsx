@@ -1,4 +1,5 @@
 import { useRef, type ReactNode } from 'react';
+import { Button } from './Button';
 import { useRevealOnChange } from './reveal';
 
 export interface StagePageProps {
@@ -43,4 +44,9 @@ export function StageHeader({ className, kicker, title, children }: StageHeaderP
       <div className="interactive-header-actions">{children}</div>
     </header>
   );
+}
+
+/** One of the header's buttons: a way back or out of the page. */
+export function HeaderButton(props: { onClick: () => void; children: ReactNode }) {
+  return <Button className="interactive-mini-button" {...props} />;
 }

@@ -21,11 +21,10 @@ import {
   type StageState,
 } from './engine';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, type LevelBodyProps } from './views';
-import { StageHeader, StagePage } from '../kit/StageFrame';
+import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
-import { Button } from '../kit/Button';
 
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
@@ -137,9 +136,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
           settings={state.settings}
           onToggleSetting={(key) => dispatch({ type: 'toggleSetting', key })}
         />
-        <Button className="interactive-mini-button" onClick={onBack}>
-          返回冒泡模块
-        </Button>
+        <HeaderButton onClick={onBack}>返回冒泡模块</HeaderButton>
       </StageHeader>
       <main
         ref={cardRef}

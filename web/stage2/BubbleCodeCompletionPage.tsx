@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { fullProgramText } from './fullProgram';
-import { StageHeader, StagePage } from '../kit/StageFrame';
+import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { ExplainItem } from '../kit/ExplainItem';
 import { Button } from '../kit/Button';
 
@@ -19,9 +19,7 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
   return (
     <StagePage className="code-completion-page">
       <StageHeader className="code-completion-header" kicker="冒泡排序 · 第二阶段代码互动" title="阶段结算：代码拼装完成">
-        <Button className="interactive-mini-button" onClick={onBackToModule}>
-          返回体验首页
-        </Button>
+        <HeaderButton onClick={onBackToModule}>返回体验首页</HeaderButton>
       </StageHeader>
       <main className="code-completion-card">
         <section className="code-completion-summary">

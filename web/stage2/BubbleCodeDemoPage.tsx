@@ -8,7 +8,7 @@ import { CodeReferencePanel } from './CodeReferencePanel';
 import { CodeTaskHintPanel } from './CodeTaskHintPanel';
 import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
 import { cuesFor, feedbackFor, initialAssemblyState, reduceAssembly, type CodeAssemblyAction, type CodeAssemblyState } from './engine';
-import { StageHeader, StagePage } from '../kit/StageFrame';
+import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
@@ -108,9 +108,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
             hint={settingsHint}
           />
         )}
-        <Button className="interactive-mini-button" onClick={onBack}>
-          返回冒泡模块
-        </Button>
+        <HeaderButton onClick={onBack}>返回冒泡模块</HeaderButton>
       </StageHeader>
       <main className="interactive-stage-card" ref={card}>
         <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />

@@ -18,7 +18,7 @@ import { PlacementBoard, PositionBoard } from './CodeBoards';
 import { MonitorBoard } from './MonitorBoard';
 import { RoundBoard } from './RoundBoard';
 import { StageSummary } from './StageSummary';
-import { StageHeader, StagePage } from '../kit/StageFrame';
+import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import { Button } from '../kit/Button';
 
@@ -165,14 +165,8 @@ function LevelFrame({
   return (
     <>
       <StageHeader kicker="冒泡排序 · 第三阶段升级" title={content.title}>
-        {level > 1 && (
-          <Button className="interactive-mini-button" onClick={() => dispatch({ type: 'goBack' })}>
-            返回第 {level - 1} 关
-          </Button>
-        )}
-        <Button className="interactive-mini-button" onClick={onBack}>
-          返回体验首页
-        </Button>
+        {level > 1 && <HeaderButton onClick={() => dispatch({ type: 'goBack' })}>返回第 {level - 1} 关</HeaderButton>}
+        <HeaderButton onClick={onBack}>返回体验首页</HeaderButton>
       </StageHeader>
       <main className="interactive-stage-card upgrade-stage-card" ref={card}>
         <section className="interactive-brief upgrade-brief">

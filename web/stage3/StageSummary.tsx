@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { upgradedCode } from './lessonData';
-import { StageHeader } from '../kit/StageFrame';
+import { HeaderButton, StageHeader } from '../kit/StageFrame';
 import { ExplainItem } from '../kit/ExplainItem';
 import { Button } from '../kit/Button';
 
@@ -15,9 +15,7 @@ export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
   return (
     <div className="code-completion-page">
       <StageHeader className="code-completion-header" kicker="冒泡排序 · 第三阶段完成" title="冒泡升级完成：监视器已经装好">
-        <Button className="interactive-mini-button" onClick={onBack}>
-          返回体验首页
-        </Button>
+        <HeaderButton onClick={onBack}>返回体验首页</HeaderButton>
       </StageHeader>
       <main className="code-completion-card">
         <section className="code-completion-summary">
