@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { ErrorBoundary } from '../kit/ErrorBoundary';
 import { StagePage } from '../kit/StageFrame';
-import { Button } from '../kit/Button';
+import { ActionButton } from '../kit/Button';
 
 export interface PageErrorBoundaryProps {
   onHome: () => void;
@@ -17,15 +17,14 @@ export function PageErrorBoundary({ onHome, children }: PageErrorBoundaryProps) 
           <main className="interactive-stage-card" role="alert">
             <p>这一页出了问题。</p>
             <div className="interactive-actions">
-              <Button
-                className="strong-action"
+              <ActionButton
                 onClick={() => {
                   onHome();
                   retry();
                 }}
               >
                 返回体验首页
-              </Button>
+              </ActionButton>
             </div>
           </main>
         </StagePage>

@@ -1,5 +1,5 @@
 import { openSurvey, surveyUrl as builtSurveyUrl } from './survey';
-import { Button } from '../kit/Button';
+import { ActionButton } from '../kit/Button';
 
 export type SurveyVariant = 'home' | 'completion' | 'stage3';
 
@@ -44,13 +44,9 @@ export function SurveyCard({ variant, surveyUrl = builtSurveyUrl, openWindow }: 
         <div className="interactive-demo-tag">试用反馈</div>
         <h3>{content.heading}</h3>
         <p>{content.paragraph}</p>
-        <Button
-          className={content.compact ? 'secondary-action strong-action' : 'strong-action'}
-          disabled={surveyUrl === ''}
-          onClick={() => openSurvey(surveyUrl, openWindow)}
-        >
+        <ActionButton secondary={content.compact} disabled={surveyUrl === ''} onClick={() => openSurvey(surveyUrl, openWindow)}>
           填写调查问卷
-        </Button>
+        </ActionButton>
       </div>
       <div className="trial-survey-qr-box">
         <img src="./survey_qr.png" alt="调查问卷二维码" />

@@ -1,6 +1,13 @@
 import type { ButtonHTMLAttributes } from 'react';
 
+type ButtonProps = ButtonHTMLAttributes<HTMLButtonElement>;
+
 /** Every button of the lesson acts by its own click handler, none submits a form. */
-export function Button(props: ButtonHTMLAttributes<HTMLButtonElement>) {
+export function Button(props: ButtonProps) {
   return <button type="button" {...props} />;
+}
+
+/** A button of a page's action row; a secondary one is drawn quieter than the way on. */
+export function ActionButton({ secondary = false, ...props }: Omit<ButtonProps, 'className'> & { secondary?: boolean }) {
+  return <Button className={secondary ? 'secondary-action strong-action' : 'strong-action'} {...props} />;
 }

@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 import { fullProgramText } from './fullProgram';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { ExplainItem } from '../kit/ExplainItem';
-import { Button } from '../kit/Button';
+import { ActionButton } from '../kit/Button';
 
 export { fullProgramText };
 
@@ -59,17 +59,13 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
         </section>
         {survey}
         <div className="interactive-actions is-spread code-completion-actions">
-          <Button className="secondary-action strong-action" onClick={onRestart}>
+          <ActionButton secondary onClick={onRestart}>
             重新挑战本阶段
-          </Button>
-          {onNextStage && (
-            <Button className="strong-action" onClick={onNextStage}>
-              进入第三阶段
-            </Button>
-          )}
-          <Button className="secondary-action strong-action" onClick={onBackToModule}>
+          </ActionButton>
+          {onNextStage && <ActionButton onClick={onNextStage}>进入第三阶段</ActionButton>}
+          <ActionButton secondary onClick={onBackToModule}>
             返回体验首页
-          </Button>
+          </ActionButton>
         </div>
       </main>
     </StagePage>

@@ -12,7 +12,7 @@ import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
-import { Button } from '../kit/Button';
+import { ActionButton } from '../kit/Button';
 
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
@@ -134,18 +134,16 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
             />
             {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => act({ type: 'toggle-detail' })} />}
             <div className="interactive-actions is-spread">
-              <Button className="secondary-action strong-action" onClick={goPreviousLevel}>
+              <ActionButton secondary onClick={goPreviousLevel}>
                 上一页
-              </Button>
+              </ActionButton>
               {(codeState === 'wrong' || codeState === 'duplicate') && (
-                <Button className="strong-action" onClick={() => act({ type: 'reset' })}>
-                  重新拼装
-                </Button>
+                <ActionButton onClick={() => act({ type: 'reset' })}>重新拼装</ActionButton>
               )}
               {codeState === 'correct' && (
-                <Button className="strong-action" data-next-button="" onClick={goNextLevel}>
+                <ActionButton data-next-button="" onClick={goNextLevel}>
                   下一关
-                </Button>
+                </ActionButton>
               )}
             </div>
           </>

@@ -2,7 +2,7 @@ import { useMemo, useReducer, useRef } from 'react';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import type { ResolvedStep } from './config';
 import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
-import { Button } from '../kit/Button';
+import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
 
 export interface CodeMatchPanelProps {
@@ -65,13 +65,13 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
         {state.matchMessage}
       </div>
       <div className="interactive-actions is-spread">
-        <Button className="secondary-action strong-action" onClick={() => dispatch({ type: 'restart', level: step })}>
+        <ActionButton secondary onClick={() => dispatch({ type: 'restart', level: step })}>
           重新配对
-        </Button>
+        </ActionButton>
         {complete && (
-          <Button className="strong-action" data-next-button="" onClick={onComplete}>
+          <ActionButton data-next-button="" onClick={onComplete}>
             下一关
-          </Button>
+          </ActionButton>
         )}
       </div>
     </section>

@@ -20,7 +20,7 @@ import { RoundBoard } from './RoundBoard';
 import { StageSummary } from './StageSummary';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
-import { Button } from '../kit/Button';
+import { ActionButton } from '../kit/Button';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
@@ -129,14 +129,14 @@ function findingFor(state: UpgradeState, level: LevelContent): Finding | null {
   return null;
 }
 
-interface ActionButton {
+interface RowButton {
   label: string;
   onClick: () => void;
   /** The way on, shown once the level is passed. */
   forward?: boolean;
 }
 
-function levelActions(state: UpgradeState, level: LevelContent, dispatch: (a: UpgradeAction) => void, onBack: () => void): ActionButton[] {
+function levelActions(state: UpgradeState, level: LevelContent, dispatch: (a: UpgradeAction) => void, onBack: () => void): RowButton[] {
   const press = ([label, action]: ButtonAction) => ({ label, onClick: () => dispatch(action) });
   // Level 1 leaves the stage; the later ones step back a level.
   const back = state.currentLevel === 1 ? { label: '返回模块', onClick: onBack } : press(['上一关', { type: 'goBack' }]);
@@ -194,14 +194,14 @@ function LevelFrame({
         )}
         <div className="interactive-actions is-spread">
           {levelActions(state, content, dispatch, onBack).map((button, i) => (
-            <Button
+            <ActionButton
               key={button.label}
-              className={i === 0 ? 'secondary-action strong-action' : 'strong-action'}
+              secondary={i === 0}
               data-next-button={button.forward ? '' : undefined}
               onClick={button.onClick}
             >
               {button.label}
-            </Button>
+            </ActionButton>
           ))}
         </div>
       </main>

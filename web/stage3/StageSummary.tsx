@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 import { upgradedCode } from './lessonData';
 import { HeaderButton, StageHeader } from '../kit/StageFrame';
 import { ExplainItem } from '../kit/ExplainItem';
-import { Button } from '../kit/Button';
+import { ActionButton } from '../kit/Button';
 
 export interface StageSummaryProps {
   onRestart: () => void;
@@ -62,12 +62,10 @@ export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
         </div>
         {survey}
         <div className="interactive-actions code-completion-actions is-spread">
-          <Button className="secondary-action strong-action" onClick={onRestart}>
+          <ActionButton secondary onClick={onRestart}>
             重新挑战第三阶段
-          </Button>
-          <Button className="strong-action" onClick={onBack}>
-            返回体验首页
-          </Button>
+          </ActionButton>
+          <ActionButton onClick={onBack}>返回体验首页</ActionButton>
         </div>
       </main>
     </div>
