@@ -83,7 +83,7 @@ export function currentStep(state: StageState) {
 /** The level as played now: for the two-phase kind, overlaid by its current phase. */
 export function phaseLevel(state: StageState): Level {
   const step = currentStep(state);
-  if (step.kind !== 'double-fill-two-slots') return readLevel(step);
+  // applyPhase leaves a level of any other kind as it stands.
   const phase = Array.isArray(step.phases) ? step.phases[state.phaseIndex] : undefined;
   return readLevel(applyPhase(step, phase));
 }
