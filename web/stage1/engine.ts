@@ -211,12 +211,10 @@ export function reduce(state: StageState, action: StageAction): StageState {
       return state.hoverIndex === action.index ? state : { ...state, hoverIndex: action.index };
     case 'resetAnswer':
       return { ...clearLevelState(state), hoverIndex: state.hoverIndex };
-    case 'goPrevious': {
-      if (currentStep(state).kind === 'double-fill-two-slots' && state.phaseIndex > 0) {
-        return clearLevelState({ ...state, phaseIndex: state.phaseIndex - 1 });
-      }
+    case 'goPrevious':
+      // Only the two-phase kind ever moves past phase 0.
+      if (state.phaseIndex > 0) return clearLevelState({ ...state, phaseIndex: state.phaseIndex - 1 });
       return state.levelIndex > 0 ? goToLevel(state, state.levelIndex - 1) : state;
-    }
     case 'goNext': {
       const move = nextMove(state);
       if (move === 'phase') return clearLevelState({ ...state, phaseIndex: state.phaseIndex + 1 });
