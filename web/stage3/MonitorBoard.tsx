@@ -28,8 +28,7 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
           'monitor-slot',
           state.activeCheckpoint === id && 'is-active',
           value !== null && 'is-filled',
-          checked && value !== null && value === expectedFlag(id) && 'is-right',
-          checked && value !== null && value !== expectedFlag(id) && 'is-wrong',
+          checked && value !== null && (value === expectedFlag(id) ? 'is-right' : 'is-wrong'),
         )}
         aria-label={`${checkpointLabel(id)}：${shown}`}
         onClick={() => dispatch({ type: 'selectCheckpoint', id })}

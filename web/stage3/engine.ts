@@ -466,18 +466,8 @@ export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
 
 /** The feedback of the level on show; the summary has none. */
 export function levelFeedback(s: UpgradeState): UpgradeFeedback | null {
-  switch (s.currentLevel) {
-    case 1:
-      return s.fillFeedback;
-    case 2:
-      return s.monitorFeedback;
-    case 3:
-      return s.positionFeedback;
-    case 4:
-      return s.codeFeedback;
-    default:
-      return null;
-  }
+  const byLevel = [s.fillFeedback, s.monitorFeedback, s.positionFeedback, s.codeFeedback];
+  return byLevel[s.currentLevel - 1] ?? null;
 }
 
 // --- Marks on the skeleton after a check --------------------------------------

@@ -135,7 +135,7 @@ export function expectedFlag(id: string): FlagValue {
 
 export function checkpointLabel(id: string): string {
   const { round, phase } = splitCheckpoint(id);
-  return phase === 'start' ? `第 ${round} 轮排查开始` : `第 ${round} 轮排查结束`;
+  return `第 ${round} 轮排查${phase === 'start' ? '开始' : '结束'}`;
 }
 
 export function blockCode(id: BlockId | null | undefined): string {
