@@ -247,6 +247,7 @@ export function BoundaryBody({ state, level, status, solved, dispatch }: LevelBo
           const hovered = state.hoverIndex === position;
           const selected = state.boundaryIndex === position;
           const locked = lockedValues.has(value);
+          const name = `数字 ${show(value)}`;
           return (
             <Fragment key={position}>
               <Button
@@ -258,7 +259,7 @@ export function BoundaryBody({ state, level, status, solved, dispatch }: LevelBo
                   selected && solved && 'is-correct',
                   locked && 'is-locked',
                 )}
-                aria-label={locked ? `数字 ${show(value)} 锁定` : `数字 ${show(value)}`}
+                aria-label={locked ? `${name} 锁定` : name}
                 disabled={solved}
                 onClick={() => dispatch({ type: 'pickBoundary', index: position })}
                 onMouseEnter={() => dispatch({ type: 'hover', index: position })}

@@ -27,12 +27,13 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
           {Array.from({ length: step.slotCount }, (_, k) => {
             const token = selectedTokens[k];
             const filled = token !== undefined;
+            const name = `代码空位 ${k + 1}`;
             return (
               <Button
                 key={k}
                 className={`code-slot${filled ? ' is-filled' : ''}${verdictClass}`}
                 // The name carries the token a slot holds, so it is heard as well as seen.
-                aria-label={filled ? `代码空位 ${k + 1}：${token}` : `代码空位 ${k + 1}`}
+                aria-label={filled ? `${name}：${token}` : name}
                 onClick={filled ? () => onRemoveToken(k) : undefined}
               >
                 {token ?? ''}

@@ -39,13 +39,14 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
       <div className="upgrade-slot-row" aria-label={`第${round}轮结果`} style={cells(state.roundRows[round].length)}>
         {state.roundRows[round].map((entry, index) => {
           const active = !done && !locked && state.activeRound === round && state.activeIndex === index;
+          const place = `第${round}轮第${index + 1}个位置`;
           return (
             <Button
               key={index}
               className={classes('upgrade-slot', active && 'is-active', entry !== '' && 'is-filled')}
               disabled={closed}
               // The name carries what the position shows, so it is heard as well as seen.
-              aria-label={entry === '' ? `第${round}轮第${index + 1}个位置` : `第${round}轮第${index + 1}个位置：${entry}`}
+              aria-label={entry === '' ? place : `${place}：${entry}`}
               onClick={() => dispatch({ type: 'selectRoundSlot', round, index })}
             >
               {entry === '' ? '□' : entry}
