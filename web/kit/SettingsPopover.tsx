@@ -1,5 +1,6 @@
 import { useCallback, useId, useLayoutEffect, useRef, useState } from 'react';
 import { Button } from './Button';
+import { classes } from './classes';
 
 /** The three switches a stage page holds in memory while it is shown. */
 export interface LessonSettings {
@@ -75,11 +76,7 @@ export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting,
         ⚙ 设置
       </Button>
       {open && (
-        <div
-          ref={panelRef}
-          id={panelId}
-          className={panelClassName ? `interactive-settings-panel ${panelClassName}` : 'interactive-settings-panel'}
-        >
+        <div ref={panelRef} id={panelId} className={classes('interactive-settings-panel', panelClassName)}>
           {rows.map(({ key, label }) => {
             const labelId = `${id}-${key}`;
             const on = settings[key];

@@ -1,5 +1,6 @@
 import { useRef, type ReactNode } from 'react';
 import { Button } from './Button';
+import { classes } from './classes';
 import { useRevealOnChange } from './reveal';
 
 export interface StagePageProps {
@@ -18,7 +19,7 @@ export function StagePage({ className, viewKey = 'page', children }: StagePagePr
   const page = useRef<HTMLDivElement>(null);
   useRevealOnChange(viewKey, () => [page.current?.querySelector('.interactive-header')], { onMount: true, instant: true, margin: 28 });
   return (
-    <div className={className ? `interactive-page ${className}` : 'interactive-page'} ref={page}>
+    <div className={classes('interactive-page', className)} ref={page}>
       <div className="interactive-bg-layer" aria-hidden="true" />
       <div className="interactive-shell">{children}</div>
     </div>
@@ -36,7 +37,7 @@ export interface StageHeaderProps {
 
 export function StageHeader({ className, kicker, title, children }: StageHeaderProps) {
   return (
-    <header className={className ? `interactive-header ${className}` : 'interactive-header'}>
+    <header className={classes('interactive-header', className)}>
       <div>
         <div className="interactive-kicker">{kicker}</div>
         <h1>{title}</h1>
