@@ -1,4 +1,5 @@
 import type { ButtonHTMLAttributes } from 'react';
+import { classes } from './classes';
 
 type ButtonProps = ButtonHTMLAttributes<HTMLButtonElement>;
 
@@ -9,5 +10,5 @@ export function Button(props: ButtonProps) {
 
 /** A button of a page's action row; a secondary one is drawn quieter than the way on. */
 export function ActionButton({ secondary = false, ...props }: Omit<ButtonProps, 'className'> & { secondary?: boolean }) {
-  return <Button className={secondary ? 'secondary-action strong-action' : 'strong-action'} {...props} />;
+  return <Button className={classes(secondary && 'secondary-action', 'strong-action')} {...props} />;
 }

@@ -2,6 +2,7 @@ import type { ResolvedStep } from './config';
 import { isPlaced, type CodeVerdict } from './engine';
 import { tokenKey, tokenText } from './tokens';
 import { Button } from '../kit/Button';
+import { classes } from '../kit/classes';
 
 function layoutClass(step: Pick<ResolvedStep, 'builderLayout'>): string {
   return step.builderLayout === 'lines' ? 'is-line-layout' : 'is-inline-layout';
@@ -16,7 +17,7 @@ export interface CodeBuilderPanelProps {
 
 export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToken }: CodeBuilderPanelProps) {
   const layout = layoutClass(step);
-  const verdictClass = codeState === 'wrong' ? ' is-wrong' : codeState === 'correct' ? ' is-correct' : '';
+  const verdictClass = codeState === 'wrong' ? 'is-wrong' : codeState === 'correct' ? 'is-correct' : null;
   const body = step.bodyPseudoCode.trim();
   return (
     <section className={`code-builder-panel code-if-builder ${layout}`} aria-label="代码拼装区">
@@ -31,7 +32,7 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
             return (
               <Button
                 key={k}
-                className={`code-slot${filled ? ' is-filled' : ''}${verdictClass}`}
+                className={classes('code-slot', filled && 'is-filled', verdictClass)}
                 // The name carries the token a slot holds, so it is heard as well as seen.
                 aria-label={filled ? `${name}：${token}` : name}
                 onClick={filled ? () => onRemoveToken(k) : undefined}
@@ -70,7 +71,7 @@ export function CodeCandidatePanel({ candidateTokens, selectedTokens, codeState,
           return (
             <Button
               key={count === 0 ? key : `${key}#${count}`}
-              className={isPlaced(selectedTokens, token) ? 'code-token is-selected' : 'code-token'}
+              className={classes('code-token', isPlaced(selectedTokens, token) && 'is-selected')}
               disabled={codeState === 'correct'}
               onClick={() => onPickToken(token)}
             >

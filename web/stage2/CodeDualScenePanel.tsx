@@ -1,6 +1,6 @@
 import type { ResolvedScene } from './config';
 import { isVerticalScenePanel, sceneBubbles } from './engine';
-import { cells } from '../kit/classes';
+import { cells, classes } from '../kit/classes';
 
 export interface CodeSceneCardProps {
   scene: ResolvedScene;
@@ -39,9 +39,8 @@ export interface CodeDualScenePanelProps {
 }
 
 export function CodeDualScenePanel({ scenes }: CodeDualScenePanelProps) {
-  const className = isVerticalScenePanel(scenes) ? 'code-dual-scene-panel is-vertical-scene-panel' : 'code-dual-scene-panel';
   return (
-    <section className={className} aria-label="排查现场">
+    <section className={classes('code-dual-scene-panel', isVerticalScenePanel(scenes) && 'is-vertical-scene-panel')} aria-label="排查现场">
       {scenes.map((scene, k) => (
         <CodeSceneCard key={k} scene={scene} />
       ))}

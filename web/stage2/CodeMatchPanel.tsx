@@ -52,7 +52,7 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
           {meanings.map((pair) => (
             <Button
               key={pair.id}
-              className={isMatched(pair.id) ? 'code-match-card meaning-side is-matched' : 'code-match-card meaning-side'}
+              className={classes('code-match-card meaning-side', isMatched(pair.id) && 'is-matched')}
               disabled={isMatched(pair.id)}
               onClick={() => dispatch({ type: 'pick-meaning', id: pair.id, level: step })}
             >

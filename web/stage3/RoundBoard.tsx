@@ -98,7 +98,7 @@ export function RoundBoard({ state, dispatch }: BoardProps) {
               return (
                 <Button
                   key={String(choice)}
-                  className={isEnd ? 'upgrade-choice end-choice' : 'upgrade-choice'}
+                  className={classes('upgrade-choice', isEnd && 'end-choice')}
                   disabled={solved || endLocked}
                   title={endLocked ? '先完整排查第 3 轮以后再结束排序' : undefined}
                   onClick={() => dispatch({ type: 'chooseDigit', choice })}
