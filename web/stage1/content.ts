@@ -259,12 +259,13 @@ const fitsNumbers = listUpTo(OVERRIDE_LIMITS.numbers, fitsNumber);
 const fitsLabel = textUpTo(OVERRIDE_LIMITS.labelChars);
 const fitsLine = textUpTo(OVERRIDE_LIMITS.lineChars);
 const fitsDetail = textUpTo(OVERRIDE_LIMITS.detailChars);
+const fitsName = textUpTo(OVERRIDE_LIMITS.nameChars);
 
 /** The size check of each field the page reads; a value of another type passes and is read as today. */
 const fieldFits: Record<string, Fits> = {
-  id: textUpTo(OVERRIDE_LIMITS.nameChars),
+  id: fitsName,
   title: textUpTo(OVERRIDE_LIMITS.titleChars),
-  kind: textUpTo(OVERRIDE_LIMITS.nameChars),
+  kind: fitsName,
   badge: fitsLabel,
   briefLines: (value) => fitsLine(value) && listUpTo(OVERRIDE_LIMITS.briefLines, fitsLine)(value),
   briefStrong: fitsLine,
