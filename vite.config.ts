@@ -73,7 +73,10 @@ function createElementJsx(): Plugin {
 // The fields of the stage engines' state records. The records live only in
 // the page: nothing stores, serialises or receives them, and the code reaches
 // their fields by name, never by a computed key. Spelled out on every
-// immutable update, the names are shortened like local names (~3 KB).
+// immutable update, the names are shortened like local names (~3 KB); a prop
+// of the lesson's own components with the same name is shortened alike on
+// both sides. The minifier leaves built-in and DOM names alone and never picks
+// a short name the script already uses.
 const stateFields = [
   // stage 1
   'levelIndex',
@@ -122,7 +125,7 @@ const stateFields = [
  */
 function unsafeStateFields(chunk: Rolldown.OutputChunk): string[] {
   const dependencies = Object.entries(chunk.modules)
-    .filter(([id]) => id.includes('/node_modules/'))
+    .filter(([id]) => /[\\/]node_modules[\\/]/.test(id))
     .map(([, module]) => module.code ?? '')
     .join('\n');
   return stateFields.filter((name) => new RegExp(`\\b${name}\\b`).test(dependencies) || new RegExp(`(['"\`])${name}\\1`).test(chunk.code));
