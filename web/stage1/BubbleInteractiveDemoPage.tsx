@@ -97,7 +97,6 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
   }, [state.autoAdvancePending, state.levelIndex, state.phaseIndex]);
 
   const level = useMemo(() => phaseLevel(state), [state]);
-  const status = state.status;
   const solved = isSolved(state);
   const feedback = levelFeedback(state);
   const Body = bodies[boardOf(level.kind)];
@@ -151,7 +150,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
         {/* Keyed by level and phase, so every entry starts with fresh elements and animations. */}
         <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>
           <BriefPanel level={level} />
-          <Body state={state} level={level} status={status} solved={solved} dispatch={dispatch} />
+          <Body state={state} level={level} solved={solved} dispatch={dispatch} />
           {feedback && <StatusLine {...feedback} detailOpen={state.detailOpen} onToggle={() => dispatch({ type: 'toggleDetail' })} />}
           <ActionRow
             canGoPrevious={canGoPrevious(state)}

@@ -3,14 +3,13 @@
  */
 import { Fragment } from 'react';
 import type { ContentNumber, Level } from './content';
-import { isWrongStatus, type LevelStatus, type StageAction, type StageState } from './engine';
+import { isWrongStatus, type StageAction, type StageState } from './engine';
 import { Button } from '../kit/Button';
 import { cells, classes } from '../kit/classes';
 
 export interface LevelBodyProps {
   state: StageState;
   level: Level;
-  status: LevelStatus;
   solved: boolean;
   dispatch: (action: StageAction) => void;
 }
@@ -72,7 +71,8 @@ function EditableSlot({ className, value, emptyTitle, disabled, onClick }: Edita
   );
 }
 
-export function PickMaxBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
+export function PickMaxBody({ state, level, solved, dispatch }: LevelBodyProps) {
+  const { status } = state;
   // Positions are kept as keys so the remaining bubbles close up without being recreated.
   const entries = level.arrayState.map((value, position) => ({ value, position }));
   const shown = solved ? entries.filter(({ value }) => value !== level.targetValue) : entries;
@@ -110,7 +110,8 @@ export function PickMaxBody({ state, level, status, solved, dispatch }: LevelBod
   );
 }
 
-export function PickSequenceBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
+export function PickSequenceBody({ state, level, solved, dispatch }: LevelBodyProps) {
+  const { status } = state;
   const selection = state.selection;
   const slot = (n: number) => (
     <EditableSlot
@@ -176,7 +177,8 @@ function FixedNumbers({ values, activeIndexes }: { values: ContentNumber[]; acti
   ));
 }
 
-export function FillBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
+export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
+  const { status } = state;
   const selection = state.selection;
   const slotClass = classes('swap-slot', status === 'wrong' && 'is-wrong', solved && 'is-correct');
   const phaseCount = level.phaseCount || 2;
@@ -237,7 +239,8 @@ export function FillBody({ state, level, status, solved, dispatch }: LevelBodyPr
   );
 }
 
-export function BoundaryBody({ state, level, status, solved, dispatch }: LevelBodyProps) {
+export function BoundaryBody({ state, level, solved, dispatch }: LevelBodyProps) {
+  const { status } = state;
   const lockedValues = new Set(level.lockedNumbers);
   return (
     <section className="boundary-panel" aria-label="选择下一轮终点">

@@ -59,10 +59,9 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
         <div className="monitor-change-text">准备进入第 1 轮</div>
       </div>
       {monitorRounds.map((round) => {
-        const start = state.flagRecords[startCheckpoint(round.round)];
-        const end = state.flagRecords[endCheckpoint(round.round)];
-        const judged = state.monitorChecked && start !== null && end !== null;
-        const right = start === 'false' && end === round.endCorrect;
+        const ids = [startCheckpoint(round.round), endCheckpoint(round.round)];
+        const judged = state.monitorChecked && ids.every((id) => state.flagRecords[id] !== null);
+        const right = ids.every((id) => state.flagRecords[id] === expectedFlag(id));
         return (
           <div key={round.round} className={classes('monitor-row monitor-row-slots', judged && (right ? 'is-right' : 'is-wrong'))}>
             <div className="monitor-round-label">第 {round.round} 轮</div>
