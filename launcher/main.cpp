@@ -47,9 +47,11 @@ int main() {
             }
         });
 
-        // Each connection runs on its own strand, so extra threads only add
-        // cores; past four there is nothing left to gain for four small files.
-        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        // The only client is a browser on this same machine, and it needs
+        // cores too: a server that takes them all makes every answer wait
+        // for the client to be scheduled. So half of them, and past four
+        // there is nothing left to gain for four small files.
+        unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
         auto result = server.serve(threads);
         if (!result.closed) return fatal(result.error);
         return 0;
