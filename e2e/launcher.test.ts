@@ -370,6 +370,38 @@ describe('a running launcher', () => {
     conn.close();
   });
 
+  it('gets large answers whole to a reader that stops for a while, and outlives one that leaves halfway', async () => {
+    const script = '/assets/index-C-RbUFCU.js';
+    const slow = await Connection.open(lesson.port);
+    slow.socket.pause();
+    slow.send(
+      request(lesson.port, 'GET', script) +
+        request(lesson.port, 'GET', '/assets/index-Bmlrz2VO.css') +
+        request(lesson.port, 'GET', script, { Range: 'bytes=1000-200000' }),
+    );
+    // Long enough for the server to fill the socket and have to wait for room.
+    await new Promise((r) => setTimeout(r, 300));
+    slow.socket.resume();
+    expect((await slow.read()).body.equals(files.script)).toBe(true);
+    expect((await slow.read()).body.equals(files.style)).toBe(true);
+    const part = await slow.read();
+    expect(part.status).toBe(206);
+    expect(part.body.equals(files.script.subarray(1000, 200001))).toBe(true);
+    slow.close();
+
+    // Closing with the answers unread resets the connection under a write.
+    for (let i = 0; i < 5; i++) {
+      const leaver = await Connection.open(lesson.port);
+      leaver.socket.pause();
+      leaver.send(request(lesson.port, 'GET', script).repeat(4));
+      await new Promise((r) => setTimeout(r, 50));
+      leaver.close();
+    }
+    await new Promise((r) => setTimeout(r, 100));
+    expect(lesson.child.exitCode).toBeNull();
+    expect((await fetchRaw(lesson.port, 'GET', script)).body.equals(files.script)).toBe(true);
+  });
+
   it('answers a broken request line with 400 and an oversized header block with 431, disturbing nobody', async () => {
     const bystander = await Connection.open(lesson.port);
     bystander.send(request(lesson.port, 'GET', '/'));
