@@ -3,12 +3,8 @@ import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { minify } from 'uglify-js';
+import { lessonFiles } from './tools/lesson-files.mjs';
 import { readSurveyUrl, renderSurveyImage } from './tools/survey.ts';
-
-// The launcher embeds these exact names and the page document refers to them,
-// so the build must never hash them afresh.
-export const SCRIPT_NAME = 'assets/index-C-RbUFCU.js';
-export const STYLESHEET_NAME = 'assets/index-Bmlrz2VO.css';
 
 const surveyUrl = readSurveyUrl(process.env);
 
@@ -17,7 +13,7 @@ function surveyImage(): Plugin {
     name: 'mossbeam-survey-image',
     apply: 'build',
     generateBundle() {
-      this.emitFile({ type: 'asset', fileName: 'survey_qr.png', source: renderSurveyImage(surveyUrl) });
+      this.emitFile({ type: 'asset', fileName: lessonFiles.surveyImage, source: renderSurveyImage(surveyUrl) });
     },
   };
 }
@@ -168,9 +164,11 @@ export default defineConfig({
     reportCompressedSize: false,
     rolldownOptions: {
       output: {
-        entryFileNames: SCRIPT_NAME,
-        chunkFileNames: SCRIPT_NAME,
-        assetFileNames: (info) => (info.names.some((n) => n.endsWith('.css')) ? STYLESHEET_NAME : 'assets/[name][extname]'),
+        // The launcher embeds these exact names and the page document refers
+        // to them, so the build never hashes them afresh.
+        entryFileNames: lessonFiles.script,
+        chunkFileNames: lessonFiles.script,
+        assetFileNames: (info) => (info.names.some((n) => n.endsWith('.css')) ? lessonFiles.stylesheet : 'assets/[name][extname]'),
         codeSplitting: false,
       },
     },

@@ -5,15 +5,17 @@ import { readFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { lessonFiles } from '../tools/lesson-files.mjs';
 import { distDir, startLesson, type RunningLesson } from './harness';
 
 const stored = {
   page: readFileSync(join(distDir, 'index.html')),
-  script: readFileSync(join(distDir, 'assets/index-C-RbUFCU.js')),
-  style: readFileSync(join(distDir, 'assets/index-Bmlrz2VO.css')),
-  image: readFileSync(join(distDir, 'survey_qr.png')),
+  script: readFileSync(join(distDir, lessonFiles.script)),
+  style: readFileSync(join(distDir, lessonFiles.stylesheet)),
+  image: readFileSync(join(distDir, lessonFiles.surveyImage)),
 };
-const script = '/assets/index-C-RbUFCU.js';
+const script = `/${lessonFiles.script}`;
+const image = `/${lessonFiles.surveyImage}`;
 
 interface Answer {
   status: number;
@@ -134,7 +136,7 @@ describe('paths that try to leave the lesson', () => {
     // target, status, Location or stored file
     ['/..%2f..%2fetc%2fpasswd', 301, '/etc/passwd'],
     ['/%2e%2e%2f%2e%2e%2fetc/passwd', 301, '/etc/passwd'],
-    ['/assets/%2e%2e/survey_qr.png', 301, '/survey_qr.png'],
+    [`/assets/%2e%2e${image}`, 301, image],
     ['/assets/%2E%2E/%2E%2E/%2E%2E/index.html', 301, '/index.html'],
     ['/etc/passwd', 200, 'page'],
     ['/%252e%252e/%252e%252e/etc/passwd', 200, 'page'],
@@ -143,9 +145,9 @@ describe('paths that try to leave the lesson', () => {
     ['/dist/index.html', 200, 'page'],
     ['/%00', 200, 'page'],
     ['/index.html%00.png', 200, 'page'],
-    ['/survey_qr.png%00', 200, 'page'],
-    ['/assets%00/index-C-RbUFCU.js', 200, 'page'],
-    ['/%00/../survey_qr.png', 301, '/survey_qr.png'],
+    [`${image}%00`, 200, 'page'],
+    [script.replace('/assets/', '/assets%00/'), 200, 'page'],
+    [`/%00/..${image}`, 301, image],
     ['/%2e%2e%00/x', 200, 'page'],
   ] as const)('%s answers %i', async (target, status, expected) => {
     const res = await exchange(port, req(port, target));

@@ -6,6 +6,7 @@ import { Agent, request } from 'node:http';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, expect, it } from 'vitest';
+import { lessonFiles } from '../tools/lesson-files.mjs';
 import { distDir, startLesson, type RunningLesson } from './harness';
 
 const connections = 64;
@@ -16,9 +17,10 @@ const shutdownAtMs = Math.round(loadMs * 0.8);
 const page = readFileSync(join(distDir, 'index.html'));
 const targets: [string, Buffer][] = [
   ['/', page],
-  ['/assets/index-C-RbUFCU.js', readFileSync(join(distDir, 'assets/index-C-RbUFCU.js'))],
-  ['/assets/index-Bmlrz2VO.css', readFileSync(join(distDir, 'assets/index-Bmlrz2VO.css'))],
-  ['/survey_qr.png', readFileSync(join(distDir, 'survey_qr.png'))],
+  ...[lessonFiles.script, lessonFiles.stylesheet, lessonFiles.surveyImage].map((name): [string, Buffer] => [
+    `/${name}`,
+    readFileSync(join(distDir, name)),
+  ]),
   ['/no/such/page', page],
 ];
 

@@ -6,6 +6,7 @@ import { connect, type Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { lessonFiles } from '../tools/lesson-files.mjs';
 import { distDir, launcherBinary, makeOpenerStandIn, waitFor, type OpenerStandIn } from './harness';
 
 const closingText = '已关闭体验版，可以关闭浏览器页面。';
@@ -13,10 +14,11 @@ const datedLine = /^\d{4}\/\d{2}\/\d{2} \d{2}:\d{2}:\d{2} .+\n$/;
 
 const files = {
   page: readFileSync(join(distDir, 'index.html')),
-  script: readFileSync(join(distDir, 'assets/index-C-RbUFCU.js')),
-  style: readFileSync(join(distDir, 'assets/index-Bmlrz2VO.css')),
-  image: readFileSync(join(distDir, 'survey_qr.png')),
+  script: readFileSync(join(distDir, lessonFiles.script)),
+  style: readFileSync(join(distDir, lessonFiles.stylesheet)),
+  image: readFileSync(join(distDir, lessonFiles.surveyImage)),
 };
+const paths = { script: `/${lessonFiles.script}`, style: `/${lessonFiles.stylesheet}`, image: `/${lessonFiles.surveyImage}` };
 
 // ---------------------------------------------------------------- processes
 
@@ -210,27 +212,27 @@ describe('a running launcher', () => {
   it.each([
     // method, target, status, body, content type or Location
     ['GET', '/', 200, 'page', 'text/html; charset=utf-8'],
-    ['GET', '/assets/index-C-RbUFCU.js', 200, 'script', 'text/javascript; charset=utf-8'],
-    ['GET', '/assets/index-Bmlrz2VO.css', 200, 'style', 'text/css; charset=utf-8'],
-    ['GET', '/survey_qr.png', 200, 'image', 'image/png'],
+    ['GET', paths.script, 200, 'script', 'text/javascript; charset=utf-8'],
+    ['GET', paths.style, 200, 'style', 'text/css; charset=utf-8'],
+    ['GET', paths.image, 200, 'image', 'image/png'],
     ['GET', '/assets/', 200, 'page', 'text/html; charset=utf-8'],
     ['GET', '/no/such/page', 200, 'page', 'text/html; charset=utf-8'],
     ['GET', '/assets/index.html', 200, 'page', 'text/html; charset=utf-8'],
     ['GET', '/shutdown/', 200, 'page', 'text/html; charset=utf-8'],
     ['GET', '/shutDown', 200, 'page', 'text/html; charset=utf-8'],
     ['POST', '/', 200, 'page', 'text/html; charset=utf-8'],
-    ['BREW', '/survey_qr.png', 200, 'image', 'image/png'],
+    ['BREW', paths.image, 200, 'image', 'image/png'],
     ['GET', '/etc/passwd', 200, 'page', 'text/html; charset=utf-8'],
     ['GET', '/%00', 200, 'page', 'text/html; charset=utf-8'],
-    ['GET', '/assets%2Findex-C-RbUFCU.js', 200, 'script', 'text/javascript; charset=utf-8'],
+    ['GET', paths.script.replace('/assets/', '/assets%2F'), 200, 'script', 'text/javascript; charset=utf-8'],
     ['GET', '/index.html', 301, '', './'],
     ['GET', '/index.html?raw', 301, '', './?raw'],
     ['GET', '/assets', 301, '', 'assets/'],
     ['GET', '/assets?v=1', 301, '', 'assets/?v=1'],
     ['GET', '//', 301, '', '/'],
-    ['GET', '/./survey_qr.png', 301, '', '/survey_qr.png'],
+    ['GET', `/.${paths.image}`, 301, '', paths.image],
     ['GET', '/a/../assets', 301, '', '/assets'],
-    ['GET', '//assets//index-C-RbUFCU.js?x=1', 301, '', '/assets/index-C-RbUFCU.js?x=1'],
+    ['GET', `/${paths.script.replace('/assets/', '/assets//')}?x=1`, 301, '', `${paths.script}?x=1`],
     ['GET', '/../../etc/passwd', 301, '', '/etc/passwd'],
     ['GET', '/%2e%2e/%2e%2e/etc/passwd', 301, '', '/etc/passwd'],
     ['GET', '/a/../x%0d%0aSet-Cookie:%20y', 301, '', '/x%0D%0ASet-Cookie:%20y'],
@@ -257,7 +259,7 @@ describe('a running launcher', () => {
   });
 
   it('answers HEAD with the headers of GET and no body', async () => {
-    for (const target of ['/', '/assets/index-C-RbUFCU.js', '/nothing-here']) {
+    for (const target of ['/', paths.script, '/nothing-here']) {
       const get = await fetchRaw(lesson.port, 'GET', target);
       const head = await fetchRaw(lesson.port, 'HEAD', target);
       expect(head.status).toBe(200);
@@ -277,7 +279,7 @@ describe('a running launcher', () => {
       [`bytes=${size - 10}-${size + 1000}`, size - 10, size - 1],
     ];
     for (const [range, first, last] of cases) {
-      const res = await fetchRaw(lesson.port, 'GET', '/assets/index-C-RbUFCU.js', { Range: range });
+      const res = await fetchRaw(lesson.port, 'GET', paths.script, { Range: range });
       expect(res.status, range).toBe(206);
       expect(res.header('content-range')).toBe(`bytes ${first}-${last}/${size}`);
       expect(res.header('content-type')).toBe('text/javascript; charset=utf-8');
@@ -287,7 +289,7 @@ describe('a running launcher', () => {
 
   it('serves several ranges as multipart/byteranges', async () => {
     const size = files.image.length;
-    const res = await fetchRaw(lesson.port, 'GET', '/survey_qr.png', { Range: 'bytes=0-15, -16' });
+    const res = await fetchRaw(lesson.port, 'GET', paths.image, { Range: 'bytes=0-15, -16' });
     expect(res.status).toBe(206);
     const boundary = /^multipart\/byteranges; boundary=(\S+)$/.exec(res.header('content-type') ?? '')?.[1];
     expect(boundary).toBeTruthy();
@@ -316,12 +318,12 @@ describe('a running launcher', () => {
   it('refuses ranges past the end with 416 and ignores ones larger than the file', async () => {
     const size = files.style.length;
     for (const range of [`bytes=${size}-`, 'bytes=-0', 'bytes=9-3']) {
-      const res = await fetchRaw(lesson.port, 'GET', '/assets/index-Bmlrz2VO.css', { Range: range });
+      const res = await fetchRaw(lesson.port, 'GET', paths.style, { Range: range });
       expect(res.status, range).toBe(416);
       expect(res.header('content-range')).toBe(`bytes */${size}`);
     }
     for (const range of ['bytes=0-,0-', `bytes=0-${size - 1},10-20`, 'items=0-1']) {
-      const res = await fetchRaw(lesson.port, 'GET', '/assets/index-Bmlrz2VO.css', { Range: range });
+      const res = await fetchRaw(lesson.port, 'GET', paths.style, { Range: range });
       expect(res.status, range).toBe(200);
       expect(res.body.equals(files.style)).toBe(true);
     }
@@ -332,7 +334,7 @@ describe('a running launcher', () => {
     for (const host of own) expect((await fetchRaw(lesson.port, 'GET', '/', { Host: host })).status).toBe(200);
     const foreign = ['evil.example', `evil.example:${lesson.port}`, '127.0.0.1', `127.0.0.1:${lesson.port + 1}`];
     for (const host of foreign) {
-      for (const target of ['/', '/survey_qr.png', '/shutdown', '//']) {
+      for (const target of ['/', paths.image, '/shutdown', '//']) {
         const res = await fetchRaw(lesson.port, 'GET', target, { Host: host });
         expect(res.status, `${host} ${target}`).toBe(403);
         expect(res.body.includes(files.page)).toBe(false);
@@ -360,23 +362,23 @@ describe('a running launcher', () => {
 
   it('keeps a connection open for several requests, pipelined or not', async () => {
     const conn = await Connection.open(lesson.port);
-    conn.send(request(lesson.port, 'GET', '/survey_qr.png') + request(lesson.port, 'HEAD', '/'));
+    conn.send(request(lesson.port, 'GET', paths.image) + request(lesson.port, 'HEAD', '/'));
     expect((await conn.read()).body.equals(files.image)).toBe(true);
     const head = await conn.read({ head: true });
     expect(head.header('content-length')).toBe(String(files.page.length));
-    conn.send(request(lesson.port, 'POST', '/assets/index-Bmlrz2VO.css', {}, 'a body to skip'));
+    conn.send(request(lesson.port, 'POST', paths.style, {}, 'a body to skip'));
     expect((await conn.read()).body.equals(files.style)).toBe(true);
     expect(conn.isClosed).toBe(false);
     conn.close();
   });
 
   it('gets large answers whole to a reader that stops for a while, and outlives one that leaves halfway', async () => {
-    const script = '/assets/index-C-RbUFCU.js';
+    const script = paths.script;
     const slow = await Connection.open(lesson.port);
     slow.socket.pause();
     slow.send(
       request(lesson.port, 'GET', script) +
-        request(lesson.port, 'GET', '/assets/index-Bmlrz2VO.css') +
+        request(lesson.port, 'GET', paths.style) +
         request(lesson.port, 'GET', script, { Range: 'bytes=1000-200000' }),
     );
     // Long enough for the server to fill the socket and have to wait for room.
@@ -416,7 +418,7 @@ describe('a running launcher', () => {
     const fits = await fetchRaw(lesson.port, 'GET', '/', { 'X-Filler': 'x'.repeat(60 * 1024) });
     expect(fits.status).toBe(200);
 
-    bystander.send(request(lesson.port, 'GET', '/survey_qr.png'));
+    bystander.send(request(lesson.port, 'GET', paths.image));
     expect((await bystander.read()).body.equals(files.image)).toBe(true);
     bystander.close();
   });

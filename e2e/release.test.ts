@@ -5,6 +5,7 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import type { Browser, Response } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { lessonFiles } from '../tools/lesson-files.mjs';
 import { launchChromium, waitFor } from './harness';
 
 const site = process.env.MOSSBEAM_WEB_SITE;
@@ -57,12 +58,8 @@ describe.skipIf(!site)('the web folder under a sub-path of a static server', () 
     expect(await page.locator('h1').textContent()).toBe('第 2 关：第一次排查');
 
     const fetched = responses.map((r) => `${r.status()} ${r.url().slice(origin.length)}`).sort();
-    expect(fetched).toEqual([
-      `200 ${subPath}`,
-      `200 ${subPath}assets/index-Bmlrz2VO.css`,
-      `200 ${subPath}assets/index-C-RbUFCU.js`,
-      `200 ${subPath}survey_qr.png`,
-    ]);
+    const served = [lessonFiles.stylesheet, lessonFiles.script, lessonFiles.surveyImage].map((name) => `200 ${subPath}${name}`);
+    expect(fetched).toEqual([`200 ${subPath}`, ...served].sort());
     expect(errors).toEqual([]);
     await page.context().close();
   });

@@ -14,7 +14,7 @@ launcher=$(realpath "${1:?usage: $0 LAUNCHER DIST_DIR}")
 dist=$(realpath "${2:?usage: $0 LAUNCHER DIST_DIR}")
 seconds=${BENCH_SECONDS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-script_path=/assets/index-C-RbUFCU.js
+script_path=/$(node "$here/lesson-files.mjs" script)
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 
 work=$(mktemp -d /tmp/mossbeam-bench.XXXXXX)
@@ -177,7 +177,7 @@ n_start=$(node "$here/bench-start.mjs" "$start_runs" "$nginx_bin" -p "$work/ngin
 
 l_size=$(stat -c %s "$launcher")
 n_size=$(stat -c %s "$nginx_bin")
-lesson_size=$(cat "$dist/index.html" "$dist/survey_qr.png" "$dist"/assets/* | wc -c)
+lesson_size=$(cd "$dist" && node "$here/lesson-files.mjs" | xargs cat | wc -c)
 
 echo
 echo "launcher vs nginx on 127.0.0.1, median of $repeats wrk runs of ${seconds}s per row, $(nproc) cores, load average $(cut -d" " -f1-3 /proc/loadavg)"

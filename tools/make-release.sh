@@ -9,7 +9,8 @@ release=${1:?usage: $0 RELEASE_DIR WINDOWS.exe LINUX_PROGRAM DIST_DIR}
 exe=$(realpath "${2:?}")
 linux=$(realpath "${3:?}")
 dist=$(realpath "${4:?}")
-web_files=(index.html survey_qr.png assets/index-Bmlrz2VO.css assets/index-C-RbUFCU.js)
+names=$(node "$(dirname "$0")/lesson-files.mjs")
+mapfile -t web_files <<<"$names"
 
 rm -rf "$release"
 mkdir -p "$release"

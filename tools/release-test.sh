@@ -14,7 +14,8 @@ wine_tested=$(realpath "${3:?}")
 tools=$(dirname "$(realpath "$0")")
 closing='已关闭体验版，可以关闭浏览器页面。'
 title='Mossbeam · 冒泡排序试用版 — 关闭此窗口即结束本次体验'
-web_files=(index.html survey_qr.png assets/index-Bmlrz2VO.css assets/index-C-RbUFCU.js)
+names=$(node "$tools/lesson-files.mjs")
+mapfile -t web_files <<<"$names"
 
 work=$(mktemp -d /tmp/mossbeam-release.XXXXXX)
 pid=
@@ -69,7 +70,7 @@ run_linux() {
   code=$(curl -sS --max-time 10 -o "$work/page" -w '%{http_code} %{content_type}' "$url/") || fail "$label: GET / failed"
   [ "$code" = '200 text/html; charset=utf-8' ] || fail "$label: GET / answered '$code'"
   cmp -s "$work/page" "$dist/index.html" || fail "$label: GET / did not serve the page document"
-  script=assets/index-C-RbUFCU.js
+  script=$(node "$tools/lesson-files.mjs" script)
   code=$(curl -sS --max-time 10 -o "$work/script" -w '%{http_code} %{content_type}' "$url/$script") || fail "$label: GET /$script failed"
   [ "$code" = '200 text/javascript; charset=utf-8' ] || fail "$label: GET /$script answered '$code'"
   cmp -s "$work/script" "$dist/$script" || fail "$label: GET /$script did not serve the script"

@@ -71,7 +71,7 @@ code=$(curl -sS --max-time 10 -o "$work/page" -w '%{http_code} %{content_type}' 
 cmp -s "$work/page" "$dist/index.html" || fail "GET / did not serve the page document"
 
 # The browser runs the lesson's module script only with a JavaScript type.
-script=assets/index-C-RbUFCU.js
+script=$(node "$(dirname "$(realpath "$0")")/lesson-files.mjs" script)
 code=$(curl -sS --max-time 10 -o "$work/script" -w '%{http_code} %{content_type}' "$url/$script") || fail "GET /$script failed"
 [ "$code" = '200 text/javascript; charset=utf-8' ] || fail "GET /$script answered '$code'"
 cmp -s "$work/script" "$dist/$script" || fail "GET /$script did not serve the script"
