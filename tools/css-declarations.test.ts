@@ -2,7 +2,6 @@
 import { describe, expect, it } from 'vitest';
 import { transform } from 'lightningcss';
 import { missingDeclarations, styleRules } from './css-declarations.mjs';
-import { prefixedFirst } from '../vite.config.ts';
 
 // The browsers the build minifies for (Vite's default, "baseline widely available").
 const buildTargets = {
@@ -21,6 +20,15 @@ const panel = `
   background: #0f1629f2;
   backdrop-filter: blur(10px);
   -webkit-backdrop-filter: blur(10px);
+}
+`;
+
+// The same panel as the lesson's stylesheet writes it.
+const panelPrefixedFirst = `
+.panel {
+  background: #0f1629f2;
+  -webkit-backdrop-filter: blur(10px);
+  backdrop-filter: blur(10px);
 }
 `;
 
@@ -55,10 +63,10 @@ describe('missingDeclarations', () => {
     expect(missingDeclarations(panel, built)).toEqual(['.panel: backdrop-filter: blur(10px)']);
   });
 
-  it('misses nothing once the pair is written prefixed-first before minifying', () => {
-    const built = minify(prefixedFirst(panel));
+  it('misses nothing when the pair is written prefixed-first', () => {
+    const built = minify(panelPrefixedFirst);
     expect(built).toContain('-webkit-backdrop-filter:blur(10px);backdrop-filter:blur(10px)');
-    expect(missingDeclarations(panel, built)).toEqual([]);
+    expect(missingDeclarations(panelPrefixedFirst, built)).toEqual([]);
   });
 
   it('accepts what the minifier respells, merges and joins', () => {
@@ -102,19 +110,5 @@ describe('styleRules', () => {
     expect(rules.find((r) => r.selector === '.quote::before')?.declarations).toEqual(['content: "a;b{c}"']);
     expect(rules.find((r) => r.selector === 'from')?.context).toEqual(['@keyframes pop']);
     expect(rules.filter((r) => r.selector === '.card').map((r) => r.context)).toEqual([[], ['@media (max-width: 860px)']]);
-  });
-});
-
-describe('prefixedFirst', () => {
-  it.each([
-    [
-      'a pair with one value',
-      'a{x: 1;  backdrop-filter: blur(2px);\n  -webkit-backdrop-filter: blur(2px);}',
-      'a{x: 1;  -webkit-backdrop-filter: blur(2px);\n  backdrop-filter: blur(2px);}',
-    ],
-    ['a pair whose values differ', 'a{user-select: none; -webkit-user-select: text;}', 'a{user-select: none; -webkit-user-select: text;}'],
-    ['a pair already prefixed-first', 'a{-webkit-mask: url(m.svg); mask: url(m.svg);}', 'a{-webkit-mask: url(m.svg); mask: url(m.svg);}'],
-  ])('%s', (_, css, expected) => {
-    expect(prefixedFirst(css)).toBe(expected);
   });
 });

@@ -11,7 +11,6 @@ import { applyPhase, isFillKind, LEVEL_KINDS, readLevel, type BubbleInteractiveC
 /** How the answer on show stands; "wrong-order" only on a sequence, "duplicate" only on a sequence or slots. */
 export type LevelStatus = 'idle' | 'correct' | 'wrong' | 'wrong-order' | 'duplicate';
 
-/** The build shortens the field names listed in `stateFields` (vite.config.ts): read fields by name, never by a computed key. */
 export interface StageState {
   content: BubbleInteractiveConfig;
   levelIndex: number;

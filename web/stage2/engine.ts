@@ -10,7 +10,6 @@ import { verdict, type Verdict } from '../kit/StatusLine';
 export type CodeVerdict = 'idle' | 'duplicate' | 'wrong' | 'correct';
 export type CodeCue = 'tap' | 'correct' | 'wrong';
 
-/** The build shortens the field names listed in `stateFields` (vite.config.ts): read fields by name, never by a computed key. */
 export interface CodeAssemblyState {
   /** Placed tokens in their drawn form, slot by slot from the first. */
   selectedTokens: string[];
@@ -110,7 +109,6 @@ export function feedbackFor(
 
 export type MatchState = 'idle' | 'correct' | 'wrong' | 'done';
 
-/** The build shortens the field names listed in `stateFields` (vite.config.ts): read fields by name, never by a computed key. */
 export interface MatchPanelState {
   selectedPairId: string | null;
   matchedIds: string[];

@@ -38,7 +38,6 @@ export type Level = 1 | 2 | 3 | 4 | 5;
 export type FillRound = 3 | 4;
 export type Position = 1 | 2 | 3;
 
-/** The build shortens the field names listed in `stateFields` (vite.config.ts): read fields by name, never by a computed key. */
 export interface UpgradeState {
   currentLevel: Level;
   roundRows: Record<FillRound, RoundRow>;
