@@ -303,7 +303,7 @@ function nestsWithin(value: unknown, depth: number): boolean {
 
 function fits(field: string, value: unknown): boolean {
   if (!nestsWithin(value, OVERRIDE_LIMITS.depth)) return false;
-  return !Object.hasOwn(fieldFits, field) || fieldFits[field](value);
+  return !Object.prototype.hasOwnProperty.call(fieldFits, field) || fieldFits[field](value);
 }
 
 /**
@@ -315,7 +315,7 @@ function overlay<T extends object>(base: T, entry: unknown): T {
   const merged: JsonObject = { ...base, ...entry };
   for (const [field, value] of Object.entries(entry)) {
     if (fits(field, value)) continue;
-    if (Object.hasOwn(base, field)) merged[field] = (base as JsonObject)[field];
+    if (Object.prototype.hasOwnProperty.call(base, field)) merged[field] = (base as JsonObject)[field];
     else delete merged[field];
   }
   return merged as T;
@@ -382,7 +382,7 @@ export function applyPhase(step: BubbleInteractiveStep, phase: unknown): BubbleI
   if (step.kind !== 'double-fill-two-slots' || !isObject(phase)) return step;
   const result: JsonObject = { ...step };
   for (const field of PHASE_FIELDS) {
-    if (Object.hasOwn(phase, field)) result[field] = phase[field];
+    if (Object.prototype.hasOwnProperty.call(phase, field)) result[field] = phase[field];
     else delete result[field];
   }
   return result;
