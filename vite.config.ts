@@ -2,10 +2,15 @@ import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+import { buildTargets } from './tools/browser-floor.mjs';
 import { lessonFiles } from './tools/lesson-files.mjs';
 import { readSurveyUrl, renderSurveyImage } from './tools/survey.ts';
 
 const surveyUrl = readSurveyUrl(process.env);
+// Students open the lesson in whatever their school's computers have: the
+// script's syntax and the stylesheet are lowered to the oldest browsers named
+// in package.json's browserslist.
+const targets = buildTargets();
 
 function surveyImage(): Plugin {
   return {
@@ -26,6 +31,8 @@ export default defineConfig({
     __SURVEY_URL__: JSON.stringify(surveyUrl),
   },
   build: {
+    target: targets,
+    cssTarget: targets,
     outDir: fileURLToPath(new URL('./dist', import.meta.url)),
     emptyOutDir: true,
     assetsInlineLimit: 0,

@@ -4,6 +4,8 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { browserslistToTargets } from 'lightningcss';
+import { floorBrowsers } from './browser-floor.mjs';
 import { missingDeclarations } from './css-declarations.mjs';
 import { lessonFileNames, lessonFiles } from './lesson-files.mjs';
 
@@ -43,7 +45,11 @@ if (!document.test(html)) {
 }
 
 if (found.includes(lessonFiles.stylesheet)) {
-  const missing = missingDeclarations(readFileSync(sourceStylesheet, 'utf8'), readFileSync(join(dist, lessonFiles.stylesheet), 'utf8'));
+  const missing = missingDeclarations(
+    readFileSync(sourceStylesheet, 'utf8'),
+    readFileSync(join(dist, lessonFiles.stylesheet), 'utf8'),
+    browserslistToTargets(floorBrowsers()),
+  );
   if (missing.length > 0) {
     problems.push(`the built stylesheet lost ${missing.length} declaration(s) of web/styles/lesson.css:\n  ${missing.join('\n  ')}`);
   }

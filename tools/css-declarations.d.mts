@@ -1,3 +1,5 @@
+import type { Targets } from 'lightningcss';
+
 export interface StyleRule {
   /** The enclosing at-rule preludes, outermost first. */
   context: string[];
@@ -6,4 +8,5 @@ export interface StyleRule {
 }
 
 export function styleRules(css: string): StyleRule[];
-export function missingDeclarations(sourceCss: string, builtCss: string): string[];
+/** `targets` are the build's Lightning CSS targets; the check reads both sides for them. */
+export function missingDeclarations(sourceCss: string, builtCss: string, targets?: Targets): string[];

@@ -2,7 +2,9 @@
 // declaration. The minifier may rewrite a value (#ffffffdb to #fffd, 0.2s to
 // .2s), merge longhands into a shorthand or selectors into a list; it must not
 // drop what the source says (it once folded `backdrop-filter` into its prefixed
-// twin, which only one browser reads).
+// twin, which only one browser reads). Both sides are read for the browsers the
+// build targets, which may rewrite a declaration for them (`inset` into its
+// four sides, `clamp()` into `max()` and `min()`).
 import { transform } from 'lightningcss';
 
 /** The text with comments blanked out, strings and nesting left as they are. */
@@ -93,8 +95,9 @@ export function styleRules(css) {
   return rules;
 }
 
+let targets;
 function minify(code) {
-  return transform({ filename: 'check.css', code: Buffer.from(code), minify: true })
+  return transform({ filename: 'check.css', code: Buffer.from(code), minify: true, targets })
     .code.toString()
     .trim();
 }
@@ -122,9 +125,17 @@ function declarationKey(declaration) {
   });
 }
 
-/** What a block of declarations amounts to once the minifier has read it. */
+/**
+ * What a block of declarations amounts to once the minifier has read it: the
+ * last value of each property. Lowering for old browsers may spell a property
+ * twice (`inset` added to its own four sides repeats them).
+ */
 function blockMeaning(declarations) {
-  return memo(`b\0${declarations.join(';')}`, () => minify(`x{${declarations.join(';')}}`));
+  return memo(`b\0${declarations.join(';')}`, () => {
+    const body = minify(`x{${declarations.join(';')}}`).slice(2, -1);
+    const last = new Map(splitTopLevel(body, ';').map((declaration) => [propertyName(declaration), declaration]));
+    return [...last.values()].sort().join(';');
+  });
 }
 
 function propertyName(declaration) {
@@ -151,7 +162,9 @@ function declarationsBySelector(css) {
  * as held when the build spells it the same way once normalised, or when adding
  * it to the built rule would change nothing (a shorthand already says it).
  */
-export function missingDeclarations(sourceCss, builtCss) {
+export function missingDeclarations(sourceCss, builtCss, buildTargets) {
+  if (buildTargets !== targets) cache.clear();
+  targets = buildTargets;
   const built = declarationsBySelector(builtCss);
   const missing = [];
   for (const [key, { where, declarations }] of declarationsBySelector(sourceCss)) {

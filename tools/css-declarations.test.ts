@@ -1,16 +1,11 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { transform } from 'lightningcss';
+import { browserslistToTargets, transform } from 'lightningcss';
+import { floorBrowsers } from './browser-floor.mjs';
 import { missingDeclarations, styleRules } from './css-declarations.mjs';
 
-// The browsers the build minifies for (Vite's default, "baseline widely available").
-const buildTargets = {
-  chrome: 111 << 16,
-  edge: 111 << 16,
-  firefox: 114 << 16,
-  safari: (16 << 16) | (4 << 8),
-  ios_saf: (16 << 16) | (4 << 8),
-};
+// The browsers the build minifies for.
+const buildTargets = browserslistToTargets(floorBrowsers());
 
 const minify = (css: string) =>
   transform({ filename: 'fixture.css', code: Buffer.from(css), minify: true, targets: buildTargets }).code.toString();
@@ -33,7 +28,8 @@ const panelPrefixedFirst = `
 `;
 
 // Written the way the lesson's stylesheet is: values the minifier respells,
-// longhands it merges, selectors it joins, a shorthand refined further down.
+// longhands it merges, selectors it joins, a shorthand refined further down,
+// and what it lowers for older browsers.
 const lessonLike = `
 /* a comment with { braces } and ; */
 :root { --font-list: "Microsoft YaHei", Arial, sans-serif; }
@@ -41,6 +37,9 @@ const lessonLike = `
 .a > p { color: transparent; }
 .b > p { color: transparent; }
 .layer {
+  position: fixed;
+  inset: 0;
+  width: clamp(64px, 10vw, 92px);
   background:
     linear-gradient(90deg, #ffffff06 1px, transparent 1px),
     linear-gradient(0deg, #ffffff05 1px, transparent 1px);
@@ -60,17 +59,17 @@ describe('missingDeclarations', () => {
   it('finds the standard declaration the minifier folded into its prefixed twin', () => {
     const built = minify(panel);
     expect(built).not.toContain(';backdrop-filter');
-    expect(missingDeclarations(panel, built)).toEqual(['.panel: backdrop-filter: blur(10px)']);
+    expect(missingDeclarations(panel, built, buildTargets)).toEqual(['.panel: backdrop-filter: blur(10px)']);
   });
 
   it('misses nothing when the pair is written prefixed-first', () => {
     const built = minify(panelPrefixedFirst);
     expect(built).toContain('-webkit-backdrop-filter:blur(10px);backdrop-filter:blur(10px)');
-    expect(missingDeclarations(panelPrefixedFirst, built)).toEqual([]);
+    expect(missingDeclarations(panelPrefixedFirst, built, buildTargets)).toEqual([]);
   });
 
   it('accepts what the minifier respells, merges and joins', () => {
-    expect(missingDeclarations(lessonLike, minify(lessonLike))).toEqual([]);
+    expect(missingDeclarations(lessonLike, minify(lessonLike), buildTargets)).toEqual([]);
   });
 
   it.each([
@@ -91,6 +90,7 @@ describe('missingDeclarations', () => {
       '@media (max-width: 860px) .card: padding: 12px 12px 12px 12px',
     ],
     ['a keyframe that lost a step', (css: string) => css.replace('opacity:0;', ''), '@keyframes pop from: opacity: 0'],
+    ['a side of a lowered shorthand lost', (css: string) => css.replace('bottom:0;', ''), '.layer: inset: 0'],
     [
       'a refinement of a shorthand lost',
       (css: string) => css.replace('background-size:82px 82px', 'background-size:auto'),
@@ -100,7 +100,7 @@ describe('missingDeclarations', () => {
     const built = minify(lessonLike);
     const damaged = damage(built);
     expect(damaged).not.toBe(built);
-    expect(missingDeclarations(lessonLike, damaged)).toContain(expected);
+    expect(missingDeclarations(lessonLike, damaged, buildTargets)).toContain(expected);
   });
 });
 

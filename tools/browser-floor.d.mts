@@ -1,0 +1,2 @@
+export function floorBrowsers(): string[];
+export function buildTargets(browsers?: string[]): string[];
