@@ -71,6 +71,7 @@ TIDY_FILES = $(filter launcher/src/%.cpp launcher/main.cpp,$(CXX_FILES))
 lint: node_modules/.package-lock.json $(DIST)/index.html
 	@tools/ensure-packages.sh $(LINT_PACKAGES)
 	npx eslint --max-warnings 0 .
+	node tools/check-browser-floor.mjs
 	npx prettier --check $(PRETTIER_FILES)
 	clang-format --dry-run -Werror $(CXX_FILES)
 	$(LAUNCHER_CONFIGURE)

@@ -10,6 +10,11 @@ const root = fileURLToPath(new URL('..', import.meta.url));
 // minifier spell them in a build target.
 const targetNames = { chrome: 'chrome', edge: 'edge', firefox: 'firefox', safari: 'safari', ios_saf: 'ios' };
 
+/** The entry itself, as one browserslist query ("chrome >= 86, edge >= 86, ..."). */
+export function floorQuery() {
+  return browserslist.loadConfig({ path: root }).join(', ');
+}
+
 /** Every browser version the entry names, in browserslist's spelling ("ios_saf 14.5-14.8"). */
 export function floorBrowsers() {
   return browserslist(undefined, { path: root });
