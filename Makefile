@@ -13,7 +13,7 @@ RUN_PACKAGES := g++ cmake make libboost-dev nodejs npm xdg-utils
 # Layout tests measure real Chinese text, as students' systems render it.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium fonts-noto-cjk iproute2 util-linux clang-format clang-tidy
 
-WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs tools/css-declarations.mjs tools/lesson-files.mjs lesson-files.json package.json vite.config.ts tsconfig.json
+WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs tools/css-declarations.mjs tools/lesson-files.mjs tools/browser-floor.mjs lesson-files.json package.json vite.config.ts tsconfig.json
 SURVEY_STAMP := $(BUILD)/survey-url
 
 .PHONY: run test system-packages test-packages web launcher test-web test-launcher test-e2e lint format screens clean FORCE
