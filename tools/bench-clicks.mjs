@@ -248,14 +248,15 @@ const traceCategories = [
 // Two frames, so that what a click started has been drawn before the next one.
 const settle = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))));
 
-// The longest entry of the first interaction that began after `since`; an
-// interaction answered within 16 ms reports nothing, and counts as 16.
+// The longest entry of the first interaction that began after `since`, or
+// undefined when none came: one answered within 16 ms reports nothing, and on
+// a busy machine a report may come late.
 async function interactionAfter(page, since) {
   const found = await page
-    .waitForFunction((t) => window.__interactions.some((e) => e.start >= t), since, { timeout: 3000, polling: 50 })
+    .waitForFunction((t) => window.__interactions.some((e) => e.start >= t), since, { timeout: 10000, polling: 50 })
     .then(() => true)
     .catch(() => false);
-  if (!found) return 16;
+  if (!found) return undefined;
   // The entries of one interaction (pointerdown, pointerup, click) may be reported in two batches.
   await settle(page);
   return page.evaluate((t) => {
@@ -265,7 +266,11 @@ async function interactionAfter(page, since) {
   }, since);
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+// Runs without a figure for a click are left out of its median, and counted.
+const median = (xs) => {
+  const got = xs.filter((x) => x !== undefined).sort((a, b) => a - b);
+  return got.length === 0 ? NaN : got[Math.floor(got.length / 2)];
+};
 const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 
 const fromFolder = statSync(launcher).isDirectory();
@@ -312,8 +317,9 @@ try {
 // ---- The table.
 const medianOf = (all, label) => median(all.map((t) => t[label]));
 const rangeOf = (all, label) => {
-  const xs = all.map((t) => t[label]);
-  return `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)}`;
+  const xs = all.map((t) => t[label]).filter((x) => x !== undefined);
+  const missing = all.length - xs.length;
+  return `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)}${missing ? ` (${missing} none)` : ''}`;
 };
 const bareClicks = bareWalk.filter((s) => !s.home).map((s) => s.label);
 const bareClick = median(bareRuns.flatMap((t) => bareClicks.map((l) => t[l])));
@@ -340,10 +346,12 @@ for (const s of lessonClicks) {
   const m = medianOf(lessonRuns, s.label);
   row(`${s.inLevel ? '' : '* '}${s.label}`, m.toFixed(0), rangeOf(lessonRuns, s.label), (m / bareClick).toFixed(2));
 }
-const worst = (clicks) => clicks.map((s) => ({ s, m: medianOf(lessonRuns, s.label) })).reduce((a, b) => (b.m > a.m ? b : a));
+const worst = (clicks) =>
+  clicks.map((s) => ({ s, m: medianOf(lessonRuns, s.label) })).reduce((a, b) => (b.m > a.m || Number.isNaN(a.m) ? b : a));
 const worstAll = worst(lessonClicks);
 const worstIn = worst(lessonClicks.filter((s) => s.inLevel));
-console.log('(* a page switch; the other clicks are inside a level. An interaction under 16 ms reports nothing and counts as 16.)');
+console.log('(* a page switch; the other clicks are inside a level. "none": a run in which the click reported no interaction,');
+console.log(' either because it was answered within 16 ms or because no report came within 10 s; such runs are left out.)');
 console.log(
   `worst click:          ${worstAll.s.label}, ${worstAll.m.toFixed(0)} ms = ${(worstAll.m / bareClick).toFixed(2)}× the bare click`,
 );

@@ -77,7 +77,7 @@ export function summariseTrace(label, { trace, before, after, duration }) {
 
   const diff = (key, field) => (after?.[key]?.[field] ?? 0) - (before?.[key]?.[field] ?? 0);
   const cells = [
-    duration.toFixed(0),
+    duration === undefined ? 'none' : duration.toFixed(0),
     ((to - from) / 1000).toFixed(0),
     ...['script', 'style', 'layout', 'paint', 'other'].map((k) => ms[k].toFixed(0)),
     shaped.toFixed(0),
