@@ -99,7 +99,7 @@ FUZZ_SECONDS ?= 60
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libboost-dev cmake make
 WINE_PACKAGES := wine wine64 curl
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev cmake make libboost-dev
-BENCH_PACKAGES := nginx-light wrk time curl
+BENCH_PACKAGES := nginx-light wrk time curl chromium
 
 .PHONY: windows test-windows test-sanitize fuzz bench
 

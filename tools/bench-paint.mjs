@@ -6,141 +6,88 @@
 // Usage: node tools/bench-paint.mjs LESSON_DIST BARE_DIST
 //   BENCH_PAINT_RUNS contexts per page (9); BENCH_PAINT_VARIANTS=1 adds the
 //   lesson with an empty stylesheet and a static page, to see where time goes.
-import { fork } from 'node:child_process';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { extname, join, resolve } from 'node:path';
+import { readdirSync } from 'node:fs';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { serveSites } from './bench-serve.mjs';
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.png': 'image/png',
-};
-
-function filesOf(root, dir = root, out = new Map()) {
-  for (const name of readdirSync(dir)) {
-    const path = join(dir, name);
-    if (statSync(path).isDirectory()) filesOf(root, path, out);
-    else
-      out.set(
-        '/' +
-          path
-            .slice(root.length + 1)
-            .split('\\')
-            .join('/'),
-        readFileSync(path),
-      );
-  }
-  return out;
+const [lessonDist, bareDist] = process.argv.slice(2);
+if (!lessonDist || !bareDist) {
+  console.error('usage: node tools/bench-paint.mjs LESSON_DIST BARE_DIST');
+  process.exit(2);
+}
+const runs = Number(process.env.BENCH_PAINT_RUNS ?? 9);
+const variants = process.env.BENCH_PAINT_VARIANTS === '1';
+const sites = { lesson: { root: lessonDist }, 'bare React': { root: bareDist } };
+if (variants) {
+  const css = readdirSync(join(lessonDist, 'assets')).find((n) => n.endsWith('.css'));
+  sites['lesson, empty stylesheet'] = { root: lessonDist, replace: { [`/assets/${css}`]: '' } };
+  sites['static heading'] = {
+    root: bareDist,
+    replace: {
+      '/index.html':
+        '<!doctype html><html lang="zh-CN"><head><meta charset="UTF-8" /><title>x</title></head><body><h1>冒泡排序互动闯关</h1></body></html>',
+    },
+  };
 }
 
-// --- the server process: one port per site, every file held in memory
-if (process.argv[2] === '--serve') {
-  const sites = JSON.parse(process.argv[3]);
-  const ports = {};
-  for (const [name, site] of Object.entries(sites)) {
-    const files = filesOf(resolve(site.root));
-    for (const [path, body] of Object.entries(site.replace ?? {})) files.set(path, Buffer.from(body));
-    const server = createServer((req, res) => {
-      const requested = new URL(req.url, 'http://x').pathname;
-      const path = requested === '/' ? '/index.html' : requested;
-      const body = files.get(path);
-      if (!body) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream', 'Content-Length': body.length });
-      res.end(body);
-    });
-    await new Promise((r) => server.listen(0, '127.0.0.1', r));
-    ports[name] = server.address().port;
-  }
-  process.send(ports);
-} else {
-  const [lessonDist, bareDist] = process.argv.slice(2);
-  if (!lessonDist || !bareDist) {
-    console.error('usage: node tools/bench-paint.mjs LESSON_DIST BARE_DIST');
-    process.exit(2);
-  }
-  const runs = Number(process.env.BENCH_PAINT_RUNS ?? 9);
-  const variants = process.env.BENCH_PAINT_VARIANTS === '1';
-  const sites = { lesson: { root: lessonDist }, 'bare React': { root: bareDist } };
-  if (variants) {
-    const css = readdirSync(join(lessonDist, 'assets')).find((n) => n.endsWith('.css'));
-    sites['lesson, empty stylesheet'] = { root: lessonDist, replace: { [`/assets/${css}`]: '' } };
-    sites['static heading'] = {
-      root: bareDist,
-      replace: {
-        '/index.html':
-          '<!doctype html><html lang="zh-CN"><head><meta charset="UTF-8" /><title>x</title></head><body><h1>冒泡排序互动闯关</h1></body></html>',
-      },
-    };
-  }
+const { ports, stop } = await serveSites(sites);
+// The same flags as the end-to-end tests.
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
+});
 
-  const server = fork(new URL(import.meta.url).pathname, ['--serve', JSON.stringify(sites)], { stdio: 'inherit' });
-  const ports = await new Promise((r, j) => {
-    server.once('message', r);
-    server.once('exit', () => j(new Error('the paint server ended before it listened')));
-  });
-  // The same flags as the end-to-end tests.
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
-
-  async function firstPaint(url) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-    try {
-      const page = await context.newPage();
-      await page.goto(url, { waitUntil: 'load' });
-      return await page.evaluate(
-        () =>
-          new Promise((done) => {
-            const found = () => performance.getEntriesByName('first-contentful-paint')[0];
-            if (found()) return done(found().startTime);
-            new PerformanceObserver(() => found() && done(found().startTime)).observe({ type: 'paint', buffered: true });
-          }),
-      );
-    } finally {
-      await context.close();
-    }
-  }
-
-  const names = Object.keys(sites);
-  const times = Object.fromEntries(names.map((n) => [n, []]));
+async function firstPaint(url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   try {
-    for (const name of names) await firstPaint(`http://127.0.0.1:${ports[name]}/`); // warm-up
-    for (let i = 0; i < runs; i++) {
-      // Rotate the order so that no page always goes first after a pause.
-      for (let k = 0; k < names.length; k++) {
-        const name = names[(i + k) % names.length];
-        times[name].push(await firstPaint(`http://127.0.0.1:${ports[name]}/`));
-      }
-    }
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    return await page.evaluate(
+      () =>
+        new Promise((done) => {
+          const found = () => performance.getEntriesByName('first-contentful-paint')[0];
+          if (found()) return done(found().startTime);
+          new PerformanceObserver(() => found() && done(found().startTime)).observe({ type: 'paint', buffered: true });
+        }),
+    );
   } finally {
-    await browser.close();
-    server.kill();
+    await context.close();
   }
+}
 
-  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-  const bare = median(times['bare React']);
-  console.log(`first contentful paint of "/" in headless Chromium, median of ${runs} fresh contexts per page, taking turns`);
-  console.log(`${'page'.padEnd(28)} ${'median ms'.padStart(10)} ${'min-max ms'.padStart(14)} ${'vs bare'.padStart(8)}`);
-  for (const name of names) {
-    const xs = times[name];
-    const m = median(xs);
-    const range = `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)}`;
-    console.log(`${name.padEnd(28)} ${m.toFixed(1).padStart(10)} ${range.padStart(14)} ${(m / bare).toFixed(2).padStart(8)}`);
+const names = Object.keys(sites);
+const times = Object.fromEntries(names.map((n) => [n, []]));
+try {
+  for (const name of names) await firstPaint(`http://127.0.0.1:${ports[name]}/`); // warm-up
+  for (let i = 0; i < runs; i++) {
+    // Rotate the order so that no page always goes first after a pause.
+    for (let k = 0; k < names.length; k++) {
+      const name = names[(i + k) % names.length];
+      times[name].push(await firstPaint(`http://127.0.0.1:${ports[name]}/`));
+    }
   }
+} finally {
+  await browser.close();
+  stop();
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const bare = median(times['bare React']);
+console.log(`first contentful paint of "/" in headless Chromium, median of ${runs} fresh contexts per page, taking turns`);
+console.log(`${'page'.padEnd(28)} ${'median ms'.padStart(10)} ${'min-max ms'.padStart(14)} ${'vs bare'.padStart(8)}`);
+for (const name of names) {
+  const xs = times[name];
+  const m = median(xs);
+  const range = `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)}`;
+  console.log(`${name.padEnd(28)} ${m.toFixed(1).padStart(10)} ${range.padStart(14)} ${(m / bare).toFixed(2).padStart(8)}`);
 }

@@ -7,7 +7,10 @@
 # Usage: tools/bench.sh LAUNCHER DIST_DIR
 #   BENCH_SECONDS per wrk run (3), BENCH_REPEATS runs per row (3), BENCH_START_RUNS (15);
 #   then the first contentful paint of "/" against a bare React page (tools/bench-paint.mjs):
-#   BENCH_PAINT_RUNS contexts per page (9), BENCH_PAINT=0 to skip it
+#   BENCH_PAINT_RUNS contexts per page (9), BENCH_PAINT=0 to skip it;
+#   then each click of a walk through the lesson at 4x CPU slowdown against the
+#   bare page's click (tools/bench-clicks.mjs): BENCH_CLICKS_RUNS walks per page
+#   (5), BENCH_CLICKS_TRACE=DIR to trace each click too, BENCH_CLICKS=0 to skip it
 set -euo pipefail
 
 launcher=$(realpath "${1:?usage: $0 LAUNCHER DIST_DIR}")
@@ -193,10 +196,20 @@ echo "(nginx's peak RSS is its largest process, master or worker; its size exclu
 echo " the $lesson_size bytes of lesson files it reads from disk, which the launcher carries inside.)"
 
 # --- first paint of the home page against a bare React page built the same way
+if [ "${BENCH_PAINT:-1}" != 0 ] || [ "${BENCH_CLICKS:-1}" != 0 ]; then
+  (cd "$here/.." && npx vite build --config tools/bench-react/vite.config.ts --logLevel error) || die "the bare React page did not build"
+fi
 echo
 if [ "${BENCH_PAINT:-1}" = 0 ]; then
   echo "(first-paint comparison skipped: BENCH_PAINT=0)"
 else
-  (cd "$here/.." && npx vite build --config tools/bench-react/vite.config.ts --logLevel error) || die "the bare React page did not build"
   node "$here/bench-paint.mjs" "$dist" "$here/../build/bench-react" || die "the first-paint comparison failed"
+fi
+
+# --- each click of a walk through the lesson, on a CPU slowed 4x, against the bare page's click
+echo
+if [ "${BENCH_CLICKS:-1}" = 0 ]; then
+  echo "(click comparison skipped: BENCH_CLICKS=0)"
+else
+  node "$here/bench-clicks.mjs" "$launcher" "$here/../build/bench-react" || die "the click comparison failed"
 fi
