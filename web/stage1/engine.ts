@@ -4,7 +4,7 @@
  * click did (`clickOutcome`, `cueSchedule`) and runs them itself.
  */
 import type { CueName } from '../kit/audio';
-import type { LessonSettingKey, LessonSettings } from '../kit/SettingsPopover';
+import { initialSettingsState, reduceSettings, type LessonSettings, type SettingsAction } from '../kit/SettingsPopover';
 import { verdict, type Verdict } from '../kit/StatusLine';
 import { applyPhase, isFillKind, LEVEL_KINDS, readLevel, type BubbleInteractiveConfig, type ContentNumber, type Level } from './content';
 
@@ -41,8 +41,7 @@ export type StageAction =
   | { type: 'goNext' }
   | { type: 'goToLevel'; index: number }
   | { type: 'toggleDetail' }
-  | { type: 'toggleSettingsOpen' }
-  | { type: 'toggleSetting'; key: LessonSettingKey };
+  | SettingsAction;
 
 /** Which body and rules a level plays by; a kind outside the five plays as "pick-boundary". */
 export type Board = 'pick-max' | 'pick-sequence' | 'fill' | 'pick-boundary';
@@ -70,8 +69,7 @@ export function initialState(content: BubbleInteractiveConfig, settings: LessonS
     phaseIndex: 0,
     ...clearedLevel,
     selection: [],
-    settings: { ...settings },
-    settingsOpen: false,
+    ...initialSettingsState(settings),
   };
 }
 
@@ -227,9 +225,8 @@ export function reduce(state: StageState, action: StageAction): StageState {
     case 'toggleDetail':
       return { ...state, detailOpen: !state.detailOpen };
     case 'toggleSettingsOpen':
-      return { ...state, settingsOpen: !state.settingsOpen };
     case 'toggleSetting':
-      return { ...state, settings: { ...state.settings, [action.key]: !state.settings[action.key] } };
+      return reduceSettings(state, action);
   }
 }
 
