@@ -6,7 +6,8 @@
 import type { CueName } from '../kit/audio';
 import { initialSettingsState, reduceSettings, type LessonSettings, type SettingsAction } from '../kit/SettingsPopover';
 import { verdict, type Verdict } from '../kit/StatusLine';
-import { applyPhase, isFillKind, LEVEL_KINDS, readLevel, type BubbleInteractiveConfig, type ContentNumber, type Level } from './content';
+import { LEVEL_KINDS, type BubbleInteractiveConfig, type ContentNumber } from './levels';
+import { isFillKind, readLevel, type Level } from './readLevel';
 
 /** How the answer on show stands; "wrong-order" only on a sequence, "duplicate" only on a sequence or slots. */
 export type LevelStatus = 'idle' | 'correct' | 'wrong' | 'wrong-order' | 'duplicate';
@@ -82,9 +83,9 @@ export function currentStep(state: StageState) {
 /** The level as played now: for the two-phase kind, overlaid by its current phase. */
 export function phaseLevel(state: StageState): Level {
   const step = currentStep(state);
-  // applyPhase leaves a level of any other kind as it stands.
+  // A level of any other kind is read as it stands.
   const phase = Array.isArray(step.phases) ? step.phases[state.phaseIndex] : undefined;
-  return readLevel(applyPhase(step, phase));
+  return readLevel(step, phase);
 }
 
 export function isSolved(state: StageState): boolean {
