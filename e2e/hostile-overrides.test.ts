@@ -15,6 +15,8 @@ interface Helpers {
   deep: (n: number) => string;
   /** JSON text of `value` with every "@deep" replaced by `raw`. */
   withDeep: (value: unknown, raw: string) => string;
+  /** The inside of a JSON record of `n` fields that no stage reads. */
+  fields: (n: number) => string;
 }
 
 // Sent to the page as source: the stored texts run to megabytes, which the test
@@ -23,6 +25,7 @@ const helpers = (): Helpers => ({
   count: (n) => Array.from({ length: n }, (_, k) => k),
   deep: (n) => `${'['.repeat(n)}"x"${']'.repeat(n)}`,
   withDeep: (value, raw) => JSON.stringify(value).replaceAll('"@deep"', raw),
+  fields: (n) => Array.from({ length: n }, (_, k) => `"k${k}":0`).join(','),
 });
 
 interface HostileCase {
@@ -119,6 +122,26 @@ const cases: Array<[string, HostileCase]> = [
           ],
         }),
       title: '第 1 关：第一轮排查',
+    },
+  ],
+  [
+    'stage 1: 300,000 fields that no level reads, on a two-phase level',
+    {
+      stage: 1,
+      stored: (h) => {
+        const inside = (record: object) => JSON.stringify(record).slice(1, -1);
+        const phase = inside({
+          arrayState: [2, 5, 8, 1, 4],
+          activeIndexes: [2, 3],
+          leadingNumbers: [2, 5],
+          candidates: [8, 1],
+          correctSlots: [1, 8],
+        });
+        const level = inside({ kind: 'double-fill-two-slots', title: '两步' });
+        return `{${h.fields(100_000)},"steps":[{${h.fields(100_000)},${level},"phases":[{${h.fields(100_000)},${phase}},null]}]}`;
+      },
+      title: '两步',
+      answer: ['.swap-candidate-row .number-bubble', '.swap-candidate-row .is-selected'],
     },
   ],
   [

@@ -7,24 +7,36 @@ export interface ErrorBoundaryProps {
 }
 
 interface ErrorBoundaryState {
+  /** Whether the fallback stands in for the children. */
   failed: boolean;
+  /** An error caught in this render, until the fallback drawn for it is committed. */
+  caught: { error: unknown } | null;
 }
 
 /**
  * Keeps an error thrown while drawing inside the part of the page that threw.
- * An error thrown while the fallback itself draws goes on to the boundary above.
+ * An error thrown by the fallback itself goes on to the boundary above, whether
+ * it throws at once or later: React would otherwise hand it to this boundary
+ * again, which would draw the fallback afresh from its start, every time.
  */
 export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundaryState> {
-  override state: ErrorBoundaryState = { failed: false };
+  override state: ErrorBoundaryState = { failed: false, caught: null };
 
-  static getDerivedStateFromError(): ErrorBoundaryState {
-    return { failed: true };
+  static getDerivedStateFromError(error: unknown): Partial<ErrorBoundaryState> {
+    return { caught: { error } };
   }
 
-  private readonly retry = () => this.setState({ failed: false });
+  override componentDidCatch() {
+    this.setState({ failed: true, caught: null });
+  }
+
+  private readonly retry = () => this.setState({ failed: false, caught: null });
 
   override render() {
-    return this.state.failed ? this.props.fallback(this.retry) : this.props.children;
+    const { failed, caught } = this.state;
+    // Thrown from this boundary's own drawing, so the boundary above catches it.
+    if (failed && caught) throw caught.error;
+    return failed || caught ? this.props.fallback(this.retry) : this.props.children;
   }
 }
 
@@ -36,7 +48,8 @@ export interface BuiltInFallbackProps {
 /**
  * A stage that throws while drawing its override is drawn afresh from its
  * built-in content, as if the override could not be read; if the built-in
- * content throws too, the boundary above decides.
+ * content throws too, at once or at a later level, the boundary above decides:
+ * the student is never sent back to the first level without a word.
  */
 export function BuiltInFallback({ render }: BuiltInFallbackProps) {
   return (

@@ -1,6 +1,14 @@
 import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { SettingsPopover, useLessonSettings, type LessonSettings } from './SettingsPopover';
+import {
+  initialSettingsState,
+  reduceSettings,
+  SettingsPopover,
+  type LessonSettings,
+  type SettingsAction,
+  type SettingsState,
+} from './SettingsPopover';
+import { useStage } from './useStage';
 import { AudioSettings } from './audio';
 
 const stage1Defaults: LessonSettings = {
@@ -12,14 +20,14 @@ const stage1Defaults: LessonSettings = {
 const hintText = '第二阶段暂不接入音乐循环，只保留统一设置入口。';
 
 function Harness({ initial, panelClassName, hint }: { initial: LessonSettings; panelClassName?: string; hint?: string }) {
-  const s = useLessonSettings(initial);
+  const { state: s, dispatch } = useStage<SettingsState, SettingsAction>(reduceSettings, () => initialSettingsState(initial));
   return (
     <div>
       <SettingsPopover
-        open={s.open}
-        onToggleOpen={s.toggleOpen}
+        open={s.settingsOpen}
+        onToggleOpen={() => dispatch({ type: 'toggleSettingsOpen' })}
         settings={s.settings}
-        onToggleSetting={s.toggleSetting}
+        onToggleSetting={(key) => dispatch({ type: 'toggleSetting', key })}
         panelClassName={panelClassName}
         hint={hint}
       />
@@ -139,7 +147,7 @@ describe('SettingsPopover on a narrow window', () => {
   });
 });
 
-describe('useLessonSettings', () => {
+describe('settings held by useStage', () => {
   it('reads its initial values once, at mount', async () => {
     const user = userEvent.setup();
     const first = { soundEffectsEnabled: false, backgroundMusicEnabled: true, autoNextEnabled: false };

@@ -1,4 +1,4 @@
-import { useCallback, useId, useLayoutEffect, useRef, useState } from 'react';
+import { useId, useLayoutEffect, useRef } from 'react';
 import { Button } from './Button';
 import { classes } from './classes';
 
@@ -102,22 +102,25 @@ export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting,
   );
 }
 
-export interface LessonSettingsState {
-  open: boolean;
+/** The switches and whether their panel is open, as a stage holds them in its state. */
+export interface SettingsState {
   settings: LessonSettings;
-  toggleOpen: () => void;
-  toggleSetting: (key: LessonSettingKey) => void;
+  settingsOpen: boolean;
 }
 
-/**
- * The popover's four values for a page that keeps them apart from its level
- * state. The initial switches are read once, at mount; later changes of
- * `initial` are ignored so moving between levels keeps what the student set.
- */
-export function useLessonSettings(initial: LessonSettings): LessonSettingsState {
-  const [open, setOpen] = useState(false);
-  const [settings, setSettings] = useState<LessonSettings>(() => ({ ...initial }));
-  const toggleOpen = useCallback(() => setOpen((o) => !o), []);
-  const toggleSetting = useCallback((key: LessonSettingKey) => setSettings((s) => ({ ...s, [key]: !s[key] })), []);
-  return { open, settings, toggleOpen, toggleSetting };
+export type SettingsAction = { type: 'toggleSettingsOpen' } | { type: 'toggleSetting'; key: LessonSettingKey };
+
+/** The panel starts closed; the switches are the page's own copy of `settings`. */
+export function initialSettingsState(settings: LessonSettings): SettingsState {
+  return { settings: { ...settings }, settingsOpen: false };
+}
+
+/** The settings part of a stage's reducer: the rest of the stage's state is left as it is. */
+export function reduceSettings<S extends SettingsState>(state: S, action: SettingsAction): S {
+  switch (action.type) {
+    case 'toggleSettingsOpen':
+      return { ...state, settingsOpen: !state.settingsOpen };
+    case 'toggleSetting':
+      return { ...state, settings: { ...state.settings, [action.key]: !state.settings[action.key] } };
+  }
 }

@@ -464,7 +464,7 @@ describe('finishing and overrides', () => {
     expect(onNext).toHaveBeenCalledTimes(1);
   });
 
-  it('shows what it can of levels whose override fields have the wrong types', () => {
+  it('keeps the built-in value of each override field of the wrong type, and the levels playable', () => {
     localStorage.setItem(
       BUBBLE_INTERACTIVE_CONFIG_KEY,
       JSON.stringify({
@@ -476,7 +476,8 @@ describe('finishing and overrides', () => {
       }),
     );
     renderPage();
-    expect(heading()).toBe('');
+    expect(heading()).toBe('第 1 关：第一轮排查');
+    expect(screen.getByText(/^看懂第 1 轮冒泡/)).toBeInTheDocument();
     expect(screen.getByText('one line')).toBeInTheDocument();
     expect(
       within(screen.getByRole('group', { name: '数组数字' }))
@@ -490,8 +491,9 @@ describe('finishing and overrides', () => {
     click('下一关');
     expect(heading()).toBe('第 2 关：第一次排查');
     expect([...document.querySelectorAll('.interactive-brief p')].map((p) => p.textContent)).toEqual(['1', 'two']);
+    expect(screen.getByText('🧭 第一次排查')).toBeInTheDocument();
     pick(5, 2);
-    expect(screen.getByText('错误')).toBeInTheDocument();
+    expect(screen.getByText('正确')).toBeInTheDocument();
   });
 
   it('plays a level by its override: level 3 accepts only 5 then 2', () => {

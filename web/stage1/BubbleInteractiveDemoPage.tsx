@@ -17,14 +17,13 @@ import {
   phaseLevel,
   reduce,
   type Board,
-  type StageAction,
-  type StageState,
 } from './engine';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, type LevelBodyProps } from './views';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
+import { useStage } from '../kit/useStage';
 
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
@@ -50,34 +49,27 @@ export function BubbleInteractiveDemoPage(props: BubbleInteractiveDemoPageProps)
 }
 
 function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageProps & { builtIn: boolean }) {
-  const [state, setState] = useState<StageState>(() =>
-    initialState(builtIn ? builtInBubbleInteractiveConfig : loadBubbleInteractiveConfig(), initialSettings),
-  );
-  // Handlers and the advance timer read the latest state, not the one of the render that made them.
-  const stateRef = useRef(state);
   // Counts the answers that drew a verdict: each one is shown, even when it repeats the last.
   const [verdicts, setVerdicts] = useState(0);
+  const { state, dispatch, latest } = useStage(
+    reduce,
+    () => initialState(builtIn ? builtInBubbleInteractiveConfig : loadBubbleInteractiveConfig(), initialSettings),
+    (before, action, after) => {
+      const outcome = clickOutcome(before, action, after);
+      if (outcome === null) return;
+      if (outcome !== 'tap') setVerdicts((n) => n + 1);
+      // Cues follow the switch as it stood at the click, and are never called off.
+      const soundOn = before.settings.soundEffectsEnabled;
+      for (const { cue, delayMs } of cueSchedule(outcome)) {
+        if (delayMs === 0) playCue(soundOn, cue);
+        else setTimeout(() => playCue(soundOn, cue), delayMs);
+      }
+    },
+  );
   const onNextRef = useRef(onNext);
 
-  const dispatch = (action: StageAction) => {
-    const before = stateRef.current;
-    const after = reduce(before, action);
-    if (after === before) return;
-    stateRef.current = after;
-    setState(after);
-    const outcome = clickOutcome(before, action, after);
-    if (outcome === null) return;
-    if (outcome !== 'tap') setVerdicts((n) => n + 1);
-    // Cues follow the switch as it stood at the click, and are never called off.
-    const soundOn = before.settings.soundEffectsEnabled;
-    for (const { cue, delayMs } of cueSchedule(outcome)) {
-      if (delayMs === 0) playCue(soundOn, cue);
-      else setTimeout(() => playCue(soundOn, cue), delayMs);
-    }
-  };
-
   const goNext = () => {
-    if (nextMove(stateRef.current) === 'finish') onNextRef.current();
+    if (nextMove(latest()) === 'finish') onNextRef.current();
     else dispatch({ type: 'goNext' });
   };
   const goNextRef = useRef(goNext);

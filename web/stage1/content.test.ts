@@ -1,14 +1,13 @@
 import {
-  applyPhase,
   BUBBLE_INTERACTIVE_CONFIG_KEY,
   builtInBubbleInteractiveConfig as builtIn,
   loadBubbleInteractiveConfig,
   mergeBubbleInteractiveConfig,
   mergeBubbleInteractiveStep,
-  OVERRIDE_LIMITS as limits,
-  readLevel,
+  overrideLimits as limits,
   type BubbleInteractiveStep,
 } from './content';
+import { applyPhase, readLevel } from './readLevel';
 
 const level = (n: number) => builtIn.steps[n];
 
@@ -246,6 +245,70 @@ describe('size limits of an override', () => {
     expect(config.missionText).toBe(builtIn.missionText);
     expect(config.steps[0]).toEqual({ ...level(0), badge: '换过' });
     expect(Object.keys(config)).toEqual(['missionText', 'steps']);
+  });
+});
+
+describe('a field of the wrong type keeps its built-in value', () => {
+  // [what, level position, the override entry]
+  it.each<[string, number, Record<string, unknown>]>([
+    ['the numbers as one text', 0, { arrayState: '5,2,8,1,4' }],
+    ['the kind as a number', 0, { kind: 5 }],
+    ['the target as a record', 0, { targetValue: { v: 8 } }],
+    ['the target as a truth value', 0, { targetValue: true }],
+    ['a title as a number', 0, { title: 12 }],
+    ['briefLines as a record', 0, { briefLines: { a: 1 } }],
+    ['briefStrong as a list', 0, { briefStrong: ['先判断'] }],
+    ['a detail as a truth value', 0, { correctDetail: true }],
+    ['the id as a list', 0, { id: ['interactive-1'] }],
+    ['correctSequence as a text', 1, { correctSequence: '5,2' }],
+    ['wrongOrderDetail as a number', 1, { wrongOrderDetail: 3 }],
+    ['candidates as a record', 2, { candidates: { 0: 5, 1: 2 } }],
+    ['correctSlots as a number', 2, { correctSlots: 25 }],
+    ['activeIndexes as a number', 2, { activeIndexes: 3 }],
+    ['a label as a number', 2, { slotLabel: 7 }],
+    ['pointerIndex as a text', 3, { pointerIndex: '1' }],
+    ['a phase field of the wrong type', 5, { phases: [{ arrayState: '2,5,8,1,4' }] }],
+    ['a fractional boundaryTargetIndex', 6, { boundaryTargetIndex: 1.5 }],
+    ['lockedNumbers as a number', 6, { lockedNumbers: 8 }],
+    ['boundaryHintText as a record', 6, { boundaryHintText: { zh: '提示' } }],
+  ])('%s', (_, n, entry) => {
+    const merged = mergeBubbleInteractiveStep(level(n), { ...entry, candidateLabel: '换过' });
+    expect(merged).toEqual({ ...level(n), candidateLabel: '换过' });
+  });
+
+  it('keeps the built-in mission when the override gives another type', () => {
+    expect(mergeBubbleInteractiveConfig({ missionText: 42 }).missionText).toBe(builtIn.missionText);
+  });
+
+  it('drops the wrong fields of phases the level did not have, and keeps the rest', () => {
+    const phases = [{ candidates: '1,2', briefStrong: '新的一步' }, null];
+    const merged = mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases });
+    expect(merged.phases).toEqual([{ briefStrong: '新的一步' }, null]);
+  });
+});
+
+describe('an override with many fields the stage does not know', () => {
+  /** JSON text of `n` fields no stage reads, written out directly: building them as an object is slow. */
+  const unknownFields = (n: number) => Array.from({ length: n }, (_, k) => `"field${k}":${k}`).join(',');
+
+  it('reads only the fields it knows, so none of the others is carried into the levels or copied on a lookup', () => {
+    const many = unknownFields(20_000);
+    const stored = `{${many},"steps":[{${many},"title":"新标题"},null,null,null,null,{${many},"badge":"换过","phases":[{${many},"briefStrong":"先放"}]}]}`;
+    const config = mergeBubbleInteractiveConfig(JSON.parse(stored));
+    expect(Object.keys(config)).toEqual(['missionText', 'steps']);
+    expect(config.steps[0]).toEqual({ ...level(0), title: '新标题' });
+    expect(config.steps[5]).toEqual({
+      ...level(5),
+      badge: '换过',
+      phases: [{ ...level(5).phases![0], briefStrong: '先放' }, level(5).phases![1]],
+    });
+    expect(Object.keys(config.steps[5])).toHaveLength(Object.keys(level(5)).length);
+  });
+
+  it('keeps no unknown field of a phase the level did not have', () => {
+    const phase = { ...(JSON.parse(`{${unknownFields(1_000)}}`) as object), candidates: [1, 2] };
+    const merged = mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases: [phase] });
+    expect(merged.phases).toEqual([{ candidates: [1, 2] }]);
   });
 });
 

@@ -173,6 +173,49 @@ describe('level 7, pick-boundary', () => {
   });
 });
 
+describe('an override of the wrong type or with many fields', () => {
+  it.each([
+    ['the numbers as one text', { arrayState: '5,2,8,1,4' }],
+    ['the kind as a number', { kind: 5 }],
+    ['the target as a record', { targetValue: { v: 8 } }],
+  ])('leaves level 1 shown and solvable with %s', (_, entry) => {
+    const state = start(mergeBubbleInteractiveConfig({ steps: [entry] }));
+    expect(phaseLevel(state)).toMatchObject({ kind: 'pick-max', arrayState: [5, 2, 8, 1, 4], targetValue: 8 });
+    const solved = reduce(state, { type: 'pickMaxNumber', value: 8 });
+    expect(solved.status).toBe('correct');
+    expect(levelFeedback(solved)?.state).toBe('correct');
+  });
+
+  it('plays a two-phase level without ever copying or listing its record', () => {
+    let listed = 0;
+    const twoPhase = new Proxy(
+      { ...builtInBubbleInteractiveConfig.steps[5] },
+      {
+        ownKeys: (target) => {
+          listed += 1;
+          return Reflect.ownKeys(target);
+        },
+      },
+    );
+    const content = {
+      ...builtInBubbleInteractiveConfig,
+      steps: builtInBubbleInteractiveConfig.steps.map((s, n) => (n === 5 ? twoPhase : s)),
+    };
+    const solved = run(
+      { ...start(content), levelIndex: 5 },
+      ...place(8, 1),
+      { type: 'resetAnswer' },
+      ...place(1, 8),
+      {
+        type: 'goNext',
+      },
+      ...place(4, 8),
+    );
+    expect([solved.phaseIndex, solved.status]).toEqual([1, 'correct']);
+    expect(listed).toBe(0);
+  });
+});
+
 describe('feedback', () => {
   it.each<[string, StageState, [string, string, string, string] | null]>([
     ['idle', at(0), null],

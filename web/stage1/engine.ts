@@ -4,9 +4,10 @@
  * click did (`clickOutcome`, `cueSchedule`) and runs them itself.
  */
 import type { CueName } from '../kit/audio';
-import type { LessonSettingKey, LessonSettings } from '../kit/SettingsPopover';
+import { initialSettingsState, reduceSettings, type LessonSettings, type SettingsAction } from '../kit/SettingsPopover';
 import { verdict, type Verdict } from '../kit/StatusLine';
-import { applyPhase, isFillKind, LEVEL_KINDS, readLevel, type BubbleInteractiveConfig, type ContentNumber, type Level } from './content';
+import { LEVEL_KINDS, type BubbleInteractiveConfig, type ContentNumber } from './levels';
+import { isFillKind, readLevel, type Level } from './readLevel';
 
 /** How the answer on show stands; "wrong-order" only on a sequence, "duplicate" only on a sequence or slots. */
 export type LevelStatus = 'idle' | 'correct' | 'wrong' | 'wrong-order' | 'duplicate';
@@ -40,8 +41,7 @@ export type StageAction =
   | { type: 'goNext' }
   | { type: 'goToLevel'; index: number }
   | { type: 'toggleDetail' }
-  | { type: 'toggleSettingsOpen' }
-  | { type: 'toggleSetting'; key: LessonSettingKey };
+  | SettingsAction;
 
 /** Which body and rules a level plays by; a kind outside the five plays as "pick-boundary". */
 export type Board = 'pick-max' | 'pick-sequence' | 'fill' | 'pick-boundary';
@@ -69,8 +69,7 @@ export function initialState(content: BubbleInteractiveConfig, settings: LessonS
     phaseIndex: 0,
     ...clearedLevel,
     selection: [],
-    settings: { ...settings },
-    settingsOpen: false,
+    ...initialSettingsState(settings),
   };
 }
 
@@ -83,9 +82,9 @@ export function currentStep(state: StageState) {
 /** The level as played now: for the two-phase kind, overlaid by its current phase. */
 export function phaseLevel(state: StageState): Level {
   const step = currentStep(state);
-  // applyPhase leaves a level of any other kind as it stands.
+  // A level of any other kind is read as it stands.
   const phase = Array.isArray(step.phases) ? step.phases[state.phaseIndex] : undefined;
-  return readLevel(applyPhase(step, phase));
+  return readLevel(step, phase);
 }
 
 export function isSolved(state: StageState): boolean {
@@ -226,9 +225,8 @@ export function reduce(state: StageState, action: StageAction): StageState {
     case 'toggleDetail':
       return { ...state, detailOpen: !state.detailOpen };
     case 'toggleSettingsOpen':
-      return { ...state, settingsOpen: !state.settingsOpen };
     case 'toggleSetting':
-      return { ...state, settings: { ...state.settings, [action.key]: !state.settings[action.key] } };
+      return reduceSettings(state, action);
   }
 }
 

@@ -1,18 +1,19 @@
 import { useEffect, useRef, useState } from 'react';
 import { playCodeCue } from '../kit/audio';
-import { SettingsPopover, useLessonSettings } from '../kit/SettingsPopover';
+import { SettingsPopover } from '../kit/SettingsPopover';
 import { CodeBuilderPanel, CodeCandidatePanel } from './CodeAssemblyPanels';
 import { CodeDualScenePanel } from './CodeDualScenePanel';
 import { CodeMatchPanel } from './CodeMatchPanel';
 import { CodeReferencePanel } from './CodeReferencePanel';
 import { CodeTaskHintPanel } from './CodeTaskHintPanel';
 import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
-import { cuesFor, feedbackFor, initialAssemblyState, reduceAssembly, type CodeAssemblyAction, type CodeAssemblyState } from './engine';
+import { feedbackFor, initialCodeStage, reduceCodeStage, stageCuesFor } from './engine';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import { ActionButton } from '../kit/Button';
+import { useStage } from '../kit/useStage';
 
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
@@ -32,62 +33,46 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
   // The table is read once per visit: a changed override counts from the next visit.
   const [steps] = useState<ResolvedStep[]>(() => (builtIn ? builtInCodeStageConfig : loadCodeStageConfig()).steps.map(resolveStep));
   const first = steps[0];
-  const [stepIndex, setStepIndex] = useState(0);
-  const [assembly, setAssembly] = useState<CodeAssemblyState>(initialAssemblyState);
-  const settings = useLessonSettings({
-    soundEffectsEnabled: first.enableSound,
-    backgroundMusicEnabled: first.enableBackgroundMusic,
-    autoNextEnabled: first.enableAutoNext,
-  });
-  const advanceTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   // Counts the picks that drew a verdict: each one is shown, even when it repeats the last.
   const [verdicts, setVerdicts] = useState(0);
+  const { state, dispatch } = useStage(
+    reduceCodeStage,
+    () =>
+      initialCodeStage({
+        soundEffectsEnabled: first.enableSound,
+        backgroundMusicEnabled: first.enableBackgroundMusic,
+        autoNextEnabled: first.enableAutoNext,
+      }),
+    (before, action, after) => {
+      const cues = stageCuesFor(before, action, after);
+      for (const cue of cues) playCodeCue(before.settings.soundEffectsEnabled, cue);
+      if (cues.includes('correct') || cues.includes('wrong')) setVerdicts((n) => n + 1);
+    },
+  );
+  const { stepIndex, assembly } = state;
   const card = useRef<HTMLElement>(null);
 
   const step = steps[stepIndex] ?? first;
 
-  const cancelAdvance = () => {
-    if (advanceTimer.current !== null) {
-      clearTimeout(advanceTimer.current);
-      advanceTimer.current = null;
-    }
-  };
-
-  // A pending advance belongs to the level it was earned on: leaving the page
-  // (or the level, below) calls it off so it can never skip a level.
-  useEffect(() => cancelAdvance, []);
-
   const goToLevel = (index: number) => {
-    cancelAdvance();
-    if (index < 0) {
-      onBack();
-    } else if (index >= steps.length) {
-      (onNext ?? onBack)();
-    } else {
-      setStepIndex(index);
-      setAssembly(initialAssemblyState);
-    }
+    if (index < 0) onBack();
+    else if (index >= steps.length) (onNext ?? onBack)();
+    else dispatch({ type: 'go-to-level', index });
   };
   const goNextLevel = () => goToLevel(stepIndex + 1);
   const goPreviousLevel = () => goToLevel(stepIndex - 1);
+  const goNextRef = useRef(goNextLevel);
+  useEffect(() => {
+    goNextRef.current = goNextLevel;
+  });
 
-  const act = (action: CodeAssemblyAction) => {
-    const next = reduceAssembly(assembly, action);
-    const cues = cuesFor(assembly, action, next);
-    for (const cue of cues) playCodeCue(settings.settings.soundEffectsEnabled, cue);
-    if (cues.includes('correct') || cues.includes('wrong')) setVerdicts((n) => n + 1);
-    setAssembly(next);
-    if (action.type === 'pick' && assembly.codeState !== 'correct' && next.codeState === 'correct') {
-      if (settings.settings.autoNextEnabled) {
-        const from = stepIndex;
-        cancelAdvance();
-        advanceTimer.current = setTimeout(() => {
-          advanceTimer.current = null;
-          goToLevel(from + 1);
-        }, autoAdvanceDelayMs);
-      }
-    }
-  };
+  // A pending advance belongs to the level it was earned on: leaving that level
+  // or the page calls it off, so it can never skip a level.
+  useEffect(() => {
+    if (!state.advancePending) return undefined;
+    const timer = setTimeout(() => goNextRef.current(), autoAdvanceDelayMs);
+    return () => clearTimeout(timer);
+  }, [state.advancePending, stepIndex]);
 
   const isMatchLevel = step.kind === 'match-pairs';
   const { codeState, selectedTokens, showDetail } = assembly;
@@ -100,10 +85,10 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
       <StageHeader kicker="冒泡排序 · 第二阶段代码互动" title={step.title}>
         {step.showSettings && (
           <SettingsPopover
-            open={settings.open}
-            onToggleOpen={settings.toggleOpen}
-            settings={settings.settings}
-            onToggleSetting={settings.toggleSetting}
+            open={state.settingsOpen}
+            onToggleOpen={() => dispatch({ type: 'toggleSettingsOpen' })}
+            settings={state.settings}
+            onToggleSetting={(key) => dispatch({ type: 'toggleSetting', key })}
             panelClassName="code-settings-panel"
             hint={settingsHint}
           />
@@ -124,21 +109,21 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
               step={step}
               selectedTokens={selectedTokens}
               codeState={codeState}
-              onRemoveToken={(position) => act({ type: 'remove', position })}
+              onRemoveToken={(position) => dispatch({ type: 'remove', position })}
             />
             <CodeCandidatePanel
               candidateTokens={step.candidateTokens}
               selectedTokens={selectedTokens}
               codeState={codeState}
-              onPickToken={(token) => act({ type: 'pick', token, level: step })}
+              onPickToken={(token) => dispatch({ type: 'pick', token, level: step })}
             />
-            {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => act({ type: 'toggle-detail' })} />}
+            {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => dispatch({ type: 'toggle-detail' })} />}
             <div className="interactive-actions is-spread">
               <ActionButton secondary onClick={goPreviousLevel}>
                 上一页
               </ActionButton>
               {(codeState === 'wrong' || codeState === 'duplicate') && (
-                <ActionButton onClick={() => act({ type: 'reset' })}>重新拼装</ActionButton>
+                <ActionButton onClick={() => dispatch({ type: 'reset' })}>重新拼装</ActionButton>
               )}
               {codeState === 'correct' && (
                 <ActionButton data-next-button="" onClick={goNextLevel}>

@@ -1,9 +1,10 @@
-import { useMemo, useReducer, useRef } from 'react';
+import { useMemo, useRef } from 'react';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import type { ResolvedStep } from './config';
 import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
 import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
+import { useStage } from '../kit/useStage';
 
 export interface CodeMatchPanelProps {
   step: ResolvedStep;
@@ -12,7 +13,7 @@ export interface CodeMatchPanelProps {
 
 /** The matching level keeps its own state; the page gives it a fresh one for each level it shows. */
 export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
-  const [state, dispatch] = useReducer(reduceMatch, step, initialMatchState);
+  const { state, dispatch } = useStage(reduceMatch, () => initialMatchState(step));
   const pairs = step.matchPairs;
   const complete = isMatchComplete(state.matchedIds, pairs);
   const matched = useMemo(() => new Set(state.matchedIds), [state.matchedIds]);

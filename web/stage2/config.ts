@@ -1,3 +1,20 @@
+import {
+  isIndexBelow,
+  isRecord,
+  isTextUpTo,
+  listOf,
+  listOfRecords,
+  optional,
+  overlay,
+  readFlag,
+  readStoredOverride,
+  required,
+  textUpTo,
+  withFallbacks,
+  type FieldRule,
+  type FieldRules,
+  type Reader,
+} from '../kit/override';
 import { builtInCodeStageConfig, type CodeScene, type CodeStageConfig, type CodeStep, type MatchPair } from './levels';
 
 export { builtInCodeStageConfig };
@@ -45,36 +62,7 @@ export const overrideLimits = {
   nameChars: 40,
 } as const;
 
-/** Reads one override value; `undefined` means it has the wrong shape. */
-type Reader = (value: unknown) => unknown;
-
-interface FieldRule {
-  read: Reader;
-  /** Fields with a default may be cleared by null; the others must hold a value. */
-  hasDefault: boolean;
-  /** What the field reads as while absent; without one it stays absent. */
-  fallback?: unknown;
-}
-
-const required = (read: Reader): FieldRule => ({ read, hasDefault: false });
-const optional = (read: Reader, fallback?: unknown): FieldRule => ({ read, hasDefault: true, fallback });
-
-const isList = (value: unknown): value is unknown[] => Array.isArray(value);
-const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
-
 const limits = overrideLimits;
-
-const isTextUpTo = (chars: number) => (v: unknown) => typeof v === 'string' && v.length <= chars;
-const textUpTo = (chars: number): Reader => {
-  const fits = isTextUpTo(chars);
-  return (v) => (fits(v) ? v : undefined);
-};
-const readFlag: Reader = (v) => (typeof v === 'boolean' ? v : undefined);
-
-/** The length is checked first, so a list far too long costs no look at its entries. */
-function listOf(entries: number, item: (v: unknown) => boolean): Reader {
-  return (v) => (isList(v) && v.length <= entries && v.every(item) ? [...v] : undefined);
-}
 
 const readName = textUpTo(limits.nameChars);
 const readLabel = textUpTo(limits.labelChars);
@@ -82,35 +70,14 @@ const readLine = textUpTo(limits.lineChars);
 const readDetail = textUpTo(limits.detailChars);
 const readCode = textUpTo(limits.codeChars);
 const readLines = (count: number, chars: number) => listOf(count, isTextUpTo(chars));
-const readPositions = listOf(limits.sceneNumbers, (v) => Number.isInteger(v) && (v as number) >= 0 && (v as number) < limits.sceneNumbers);
+const readPositions = listOf(limits.sceneNumbers, isIndexBelow(limits.sceneNumbers));
 const readNumbers = listOf(
   limits.sceneNumbers,
   (v) => typeof v === 'number' && Number.isFinite(v) && String(v).length <= limits.numberChars,
 );
 const readSlotCount: Reader = (v) => (Number.isInteger(v) && (v as number) >= 0 && (v as number) <= limits.slotCount ? v : undefined);
 
-/**
- * Copies the known fields of `input`, each checked by its rule. Returns
- * `undefined` when a field without a default is missing or malformed, or a
- * field with a default is malformed; a null clears a field that has a default.
- */
-function readRecord(input: unknown, rules: Record<string, FieldRule>): Record<string, unknown> | undefined {
-  if (!isRecord(input)) return undefined;
-  const out: Record<string, unknown> = {};
-  for (const [name, rule] of Object.entries(rules)) {
-    const raw = input[name];
-    if (raw === undefined || raw === null) {
-      if (!rule.hasDefault) return undefined;
-      continue;
-    }
-    const value = rule.read(raw);
-    if (value === undefined) return undefined;
-    out[name] = value;
-  }
-  return out;
-}
-
-const sceneRules: Record<string, FieldRule> = {
+const sceneRules: FieldRules = {
   label: required(readLabel),
   arrayState: required(readNumbers),
   activeIndexes: optional(readPositions, []),
@@ -121,25 +88,11 @@ const sceneRules: Record<string, FieldRule> = {
   pseudoCode: optional(readLabel, ''),
 };
 
-const pairRules: Record<string, FieldRule> = {
+const pairRules: FieldRules = {
   id: required(readName),
   code: required(readCode),
   meaning: required(readCode),
 };
-
-/** A list of records is taken whole or not at all. */
-function listOfRecords(entries: number, rules: Record<string, FieldRule>): Reader {
-  return (v) => {
-    if (!Array.isArray(v) || v.length > entries) return undefined;
-    const out: Record<string, unknown>[] = [];
-    for (const item of v) {
-      const record = readRecord(item, rules);
-      if (record === undefined) return undefined;
-      out.push(record);
-    }
-    return out;
-  };
-}
 
 const readScenes = listOfRecords(limits.scenes, sceneRules);
 const readPairList = listOfRecords(limits.matchPairs, pairRules);
@@ -187,19 +140,7 @@ const stepRules: Record<keyof CodeStep, FieldRule> = {
  * level needs a value, leaves the built-in value so the level stays playable.
  */
 function mergeStep(builtIn: CodeStep, entry: unknown): CodeStep {
-  if (!isRecord(entry)) return builtIn;
-  const merged: Record<string, unknown> = { ...builtIn };
-  for (const [name, rule] of Object.entries(stepRules)) {
-    if (!(name in entry)) continue;
-    const raw = entry[name];
-    if (raw === null) {
-      if (rule.hasDefault) delete merged[name];
-      continue;
-    }
-    const value = rule.read(raw);
-    if (value !== undefined) merged[name] = value;
-  }
-  return merged as unknown as CodeStep;
+  return overlay(builtIn, entry, stepRules, 'absent');
 }
 
 /**
@@ -215,14 +156,8 @@ export function mergeCodeStageConfig(override: unknown): CodeStageConfig {
 }
 
 /** The table to play: the stored override merged over the built-in one, or the built-in one. */
-export function loadCodeStageConfig(storage: () => Pick<Storage, 'getItem'> = () => window.localStorage): CodeStageConfig {
-  try {
-    const text = storage().getItem(codeStageStorageKey);
-    if (text === null || text === '') return builtInCodeStageConfig;
-    return mergeCodeStageConfig(JSON.parse(text));
-  } catch {
-    return builtInCodeStageConfig;
-  }
+export function loadCodeStageConfig(storage?: () => Pick<Storage, 'getItem'>): CodeStageConfig {
+  return readStoredOverride(codeStageStorageKey, builtInCodeStageConfig, mergeCodeStageConfig, storage);
 }
 
 export interface ResolvedScene {
@@ -240,13 +175,6 @@ export interface ResolvedScene {
 }
 
 export type ResolvedStep = Required<Omit<CodeStep, 'scenes'>> & { scenes: ResolvedScene[] };
-
-/** The record with each absent field that has a fallback in `rules` set to it. */
-function withFallbacks(record: object, rules: Record<string, FieldRule>): Record<string, unknown> {
-  const out: Record<string, unknown> = { ...record };
-  for (const [name, { fallback }] of Object.entries(rules)) if (fallback !== undefined) out[name] ??= fallback;
-  return out;
-}
 
 export function resolveScene(scene: CodeScene): ResolvedScene {
   const resolved = withFallbacks(scene, sceneRules) as Omit<ResolvedScene, 'range'>;

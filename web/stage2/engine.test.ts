@@ -3,13 +3,16 @@ import {
   cuesFor,
   feedbackFor,
   initialAssemblyState,
+  initialCodeStage,
   initialMatchState,
   isMatchComplete,
   isVerticalScenePanel,
   meaningOrder,
   reduceAssembly,
+  reduceCodeStage,
   reduceMatch,
   sceneBubbles,
+  stageCuesFor,
   type CodeAssemblyAction,
   type CodeAssemblyState,
   type MatchPanelState,
@@ -154,6 +157,43 @@ describe('picking, removing and resetting', () => {
   it('reset empties the line silently', () => {
     const wrong = pickAll(1, ['a[j+1]', '>', 'a[j]']);
     expect(step(wrong, { type: 'reset' })).toEqual({ after: initialAssemblyState, cues: [] });
+  });
+});
+
+describe('the page: levels, the automatic advance and the settings', () => {
+  const settings = (autoNextEnabled: boolean) => ({ soundEffectsEnabled: true, backgroundMusicEnabled: false, autoNextEnabled });
+  const solveLevel1 = (autoNext: boolean) =>
+    ['a[j]', '>', 'a[j+1]'].reduce(
+      (state, token) => reduceCodeStage(state, { type: 'pick', token, level: levelNo(1) }),
+      initialCodeStage(settings(autoNext)),
+    );
+
+  it.each([
+    [true, true],
+    [false, false],
+  ])('a right line with auto-next %s leaves an advance pending: %s', (autoNext, pending) => {
+    const solved = solveLevel1(autoNext);
+    expect(solved.assembly.codeState).toBe('correct');
+    expect(solved.advancePending).toBe(pending);
+  });
+
+  it('keeps the pending advance when the switch goes off after the answer, and drops it on any move to a level', () => {
+    const solved = solveLevel1(true);
+    const switchedOff = reduceCodeStage(solved, { type: 'toggleSetting', key: 'autoNextEnabled' });
+    expect(switchedOff.advancePending).toBe(true);
+    const moved = reduceCodeStage(switchedOff, { type: 'go-to-level', index: 0 });
+    expect(moved).toMatchObject({ stepIndex: 0, assembly: initialAssemblyState, advancePending: false });
+    expect(moved.settings.autoNextEnabled).toBe(false);
+  });
+
+  it('sounds only the actions of the line, and nothing for a pick the solved line refuses', () => {
+    const start = initialCodeStage(settings(false));
+    const pick = { type: 'pick', token: 'a[j]', level: levelNo(1) } as const;
+    expect(stageCuesFor(start, pick, reduceCodeStage(start, pick))).toEqual(['tap']);
+    const open = { type: 'toggleSettingsOpen' } as const;
+    expect(stageCuesFor(start, open, reduceCodeStage(start, open))).toEqual([]);
+    const solved = solveLevel1(false);
+    expect(reduceCodeStage(solved, pick)).toBe(solved);
   });
 });
 

@@ -2,6 +2,7 @@ import type { MatchPair, ResolvedScene, ResolvedStep } from './config';
 import { tokenKey, tokenText } from './tokens';
 import { classes } from '../kit/classes';
 import { verdict, type Verdict } from '../kit/StatusLine';
+import { initialSettingsState, reduceSettings, type LessonSettings, type SettingsAction, type SettingsState } from '../kit/SettingsPopover';
 
 /* ---------------------------------------------------------------------------
    Code assembly
@@ -101,6 +102,47 @@ export function feedbackFor(
     case 'idle':
       return null;
   }
+}
+
+/* ---------------------------------------------------------------------------
+   The page: the level on show, its line and the settings
+   --------------------------------------------------------------------------- */
+
+export interface CodeStageState extends SettingsState {
+  stepIndex: number;
+  /** The line of the level on show; a match level keeps its own state in its panel. */
+  assembly: CodeAssemblyState;
+  /** Earned by a right line while the auto-next switch is on; moving to any level calls it off. */
+  advancePending: boolean;
+}
+
+export type CodeStageAction = CodeAssemblyAction | SettingsAction | { type: 'go-to-level'; index: number };
+
+export function initialCodeStage(settings: LessonSettings): CodeStageState {
+  return { stepIndex: 0, assembly: initialAssemblyState, advancePending: false, ...initialSettingsState(settings) };
+}
+
+/** Moves between levels only inside the table: leaving it is the page's to do. */
+export function reduceCodeStage(state: CodeStageState, action: CodeStageAction): CodeStageState {
+  switch (action.type) {
+    case 'toggleSettingsOpen':
+    case 'toggleSetting':
+      return reduceSettings(state, action);
+    case 'go-to-level':
+      return { ...state, stepIndex: action.index, assembly: initialAssemblyState, advancePending: false };
+    default: {
+      const assembly = reduceAssembly(state.assembly, action);
+      if (assembly === state.assembly) return state;
+      const earned = action.type === 'pick' && assembly.codeState === 'correct' && state.settings.autoNextEnabled;
+      return { ...state, assembly, advancePending: state.advancePending || earned };
+    }
+  }
+}
+
+/** The cues of a page action: only the line's own actions sound. */
+export function stageCuesFor(before: CodeStageState, action: CodeStageAction, after: CodeStageState): CodeCue[] {
+  if (action.type === 'go-to-level' || action.type === 'toggleSettingsOpen' || action.type === 'toggleSetting') return [];
+  return cuesFor(before.assembly, action, after.assembly);
 }
 
 /* ---------------------------------------------------------------------------

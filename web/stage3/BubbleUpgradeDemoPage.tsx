@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 import { classes } from '../kit/classes';
 import {
   type UpgradeAction,
@@ -21,6 +21,7 @@ import { StageSummary } from './StageSummary';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import { ActionButton } from '../kit/Button';
+import { usePageTimers, useStage } from '../kit/useStage';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
@@ -209,49 +210,14 @@ function LevelFrame({
   );
 }
 
-/**
- * Holds the engine state in a ref as well as in React state, so a handler can
- * see at once what its own action produced (the row a placement wrote).
- */
-function useUpgradeStore() {
-  const [state, setState] = useState(initialState);
-  const latest = useRef(state);
-  const dispatch = useCallback((action: UpgradeAction) => {
-    latest.current = reduce(latest.current, action);
-    setState(latest.current);
-  }, []);
-  return { state, latest, dispatch };
-}
-
 export function BubbleUpgradeDemoPage({ onBack, survey }: BubbleUpgradeDemoPageProps) {
-  const { state, latest, dispatch } = useUpgradeStore();
-  const pending = useRef(new Set<ReturnType<typeof setTimeout>>());
-
   // Leaving the page drops any row judgement still waiting.
-  useEffect(() => {
-    const timers = pending.current;
-    return () => {
-      timers.forEach(clearTimeout);
-      timers.clear();
-    };
-  }, []);
-
-  const send = useCallback(
-    (action: UpgradeAction) => {
-      const before = latest.current;
-      dispatch(action);
-      const judgement = placementToEvaluate(before, action, latest.current);
-      if (judgement) {
-        // The placement's own feedback shows first; the row's verdict replaces it.
-        const timer = setTimeout(() => {
-          pending.current.delete(timer);
-          dispatch(judgement);
-        }, 0);
-        pending.current.add(timer);
-      }
-    },
-    [dispatch, latest],
-  );
+  const later = usePageTimers();
+  const { state, dispatch: send } = useStage(reduce, initialState, (before, action, after, dispatch) => {
+    const judgement = placementToEvaluate(before, action, after);
+    // The placement's own feedback shows first; the row's verdict replaces it.
+    if (judgement) later(() => dispatch(judgement), 0);
+  });
 
   const board =
     state.currentLevel === 1 ? (
