@@ -321,6 +321,7 @@ export async function webkitDriver(): Promise<LessonDriver> {
     return outcome.value as R;
   };
   let size = { width: 1366, height: 768 };
+  let framed = false;
 
   return withFinding(`WebKitGTK ${version}`, {
     goto: async (url) => {
@@ -338,12 +339,14 @@ export async function webkitDriver(): Promise<LessonDriver> {
         async () => (await driver.executeScript('return location.href !== "about:blank" && document.readyState === "complete"')) === true,
         waitMs,
       );
-      await evaluate(recordErrors, undefined);
+      await evaluate(recordErrors);
+      framed = true;
     },
     clickMarked: () => driver.findElement(By.css(markSelector)).click(),
     evaluate,
     setViewport: async (width, height) => {
       size = { width, height };
+      if (!framed) return;
       await driver.switchTo().defaultContent();
       await driver.executeScript(
         `const frame = document.querySelector('iframe'); frame.style.width = arguments[0] + 'px'; frame.style.height = arguments[1] + 'px';`,
