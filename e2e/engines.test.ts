@@ -6,7 +6,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { firefoxDriver, oldChromiumDriver, webkitDriver, type LessonDriver } from './drivers';
 import { startLesson, type RunningLesson } from './harness';
-import { walkProblems } from './walkChecks';
+import { layoutProblems, walkProblems } from './walkChecks';
 
 const sizes = [
   [1366, 768],
@@ -45,6 +45,15 @@ describe.each([
       const heard = (await driver.errors()).join('\n');
       expect(heard).toContain('a console error');
       expect(heard).toContain('an uncaught error');
+
+      // Nor a measure that cannot see in this engine: a line forced out of its card is reported.
+      await driver.evaluate(() => {
+        const card = document.createElement('div');
+        card.style.cssText = 'border: 1px solid; width: 120px';
+        card.innerHTML = '<span style="white-space: nowrap">冒泡排序冒泡排序冒泡排序冒泡排序</span>';
+        document.body.append(card);
+      });
+      expect((await driver.evaluate(layoutProblems, sizes[1][0])).join('\n')).toMatch(/#text in span "冒泡排序.*" spills out of div/);
     } finally {
       await driver.close();
     }
