@@ -46,7 +46,8 @@ export interface LessonDriver {
   close: () => Promise<void>;
 }
 
-const waitMs = 10_000;
+// As long as Playwright waits by default: a busy two-core machine can stall a page for seconds.
+const waitMs = 30_000;
 const markAttribute = 'data-walk-target';
 const markSelector = `[${markAttribute}]`;
 
