@@ -10,8 +10,10 @@ LAUNCHER_BUILD := $(BUILD)/launcher
 LAUNCHER := $(LAUNCHER_BUILD)/mossbeam
 
 RUN_PACKAGES := g++ cmake make libboost-dev nodejs npm xdg-utils
-# Layout tests measure real Chinese text, as students' systems render it.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium fonts-noto-cjk iproute2 util-linux clang-format clang-tidy
+# Layout tests measure real Chinese text and emoji, as students' systems render them, in
+# every engine a student's default browser may have (an old Chromium comes from npm).
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium fonts-noto-cjk fonts-noto-color-emoji iproute2 util-linux clang-format clang-tidy \
+  firefox-esr webkit2gtk-driver xvfb
 
 WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs tools/css-declarations.mjs tools/lesson-files.mjs tools/browser-floor.mjs lesson-files.json package.json vite.config.ts tsconfig.json
 SURVEY_STAMP := $(BUILD)/survey-url

@@ -1,10 +1,15 @@
 // The whole lesson, state by state, at the sizes students' screens have: a
 // school laptop, half of it, tablets both ways, phones and a wide monitor.
-// One page walks the lesson; each state is measured at every size in turn.
+// One page walks the lesson in Debian's Chromium; each state is measured at
+// every size in turn, audited for accessibility at a desktop and a phone
+// width, and checked with reduced motion asked for (the other engines walk
+// without it, so both settings are met).
 import { describe, expect, it } from 'vitest';
-import type { Page } from 'playwright-core';
+import { audit, describeFinding } from './axeAudit';
+import { playwrightDriver } from './drivers';
 import { lessonInBrowser } from './harness';
-import { holdStill, lessonStates, settle, stage3Level2States, type LessonState } from './lessonWalk';
+import { holdStill, settle } from './lessonWalk';
+import { layoutProblems, walkProblems } from './walkChecks';
 
 const sizes = [
   [360, 740],
@@ -17,203 +22,37 @@ const sizes = [
   [1920, 1080],
 ] as const;
 
-/**
- * Runs in the page and lists what a student would see spill or break:
- * sideways scrolling, anything past the edge of a bordered box it sits in or
- * of the screen, an array split over two lines, a row label over a number,
- * a settings panel cut off.
- */
-async function layoutProblems(width: number): Promise<string[]> {
-  // Painting a frame at each size would cost most of the walk's time, and
-  // layout is read synchronously below: only the window's own resize
-  // handlers, which the browser runs with its next frame, are run now.
-  while (window.innerWidth !== width) await new Promise((done) => requestAnimationFrame(done));
-  window.dispatchEvent(new Event('resize'));
-  const problems: string[] = [];
-  const slack = 1.5;
-  const viewportWidth = document.documentElement.clientWidth;
-  const name = (n: Node) => {
-    const el = n instanceof Element ? n : n.parentElement!;
-    const cls = typeof el.className === 'string' && el.className.trim() ? `.${el.className.trim().split(/\s+/).join('.')}` : '';
-    const text = (n.textContent ?? '').trim().replace(/\s+/g, ' ').slice(0, 24);
-    return `${n instanceof Element ? el.tagName.toLowerCase() : '#text in '}${n instanceof Element ? '' : el.tagName.toLowerCase()}${cls}${text ? ` "${text}"` : ''}`;
-  };
-  const doc = document.documentElement;
-  if (doc.scrollWidth > doc.clientWidth) problems.push(`page scrolls sideways (${doc.scrollWidth} > ${doc.clientWidth})`);
-
-  // Decorations placed beside their box on purpose, and the panel that hangs below the header.
-  const outsideByDesign =
-    '.pointer-hand, .code-lock-label, .code-marker-label, .boundary-number > small, .interactive-settings-panel, .interactive-bg-layer';
-  const shown = (el: Element) => {
-    const style = getComputedStyle(el);
-    return style.display !== 'none' && style.visibility !== 'hidden' && el.getClientRects().length > 0;
-  };
-  const cardCache = new Map<Element, boolean>();
-  const isCard = (el: Element) => {
-    let card = cardCache.get(el);
-    if (card === undefined) {
-      const s = getComputedStyle(el);
-      card = parseFloat(s.borderLeftWidth) > 0 && parseFloat(s.borderRightWidth) > 0 && s.borderLeftStyle !== 'none';
-      cardCache.set(el, card);
-    }
-    return card;
-  };
-  const scrollerCache = new Map<Element, boolean>();
-  const scrollsSideways = (el: Element) => {
-    let scrolls = scrollerCache.get(el);
-    if (scrolls === undefined) {
-      scrolls = ['auto', 'scroll'].includes(getComputedStyle(el).overflowX);
-      scrollerCache.set(el, scrolls);
-    }
-    return scrolls;
-  };
-
-  const subjects: Array<{ node: Node; rect: DOMRect; owner: Element }> = [];
-  for (const el of document.body.querySelectorAll('*')) {
-    if (!shown(el) || el.closest(outsideByDesign)) continue;
-    const rect = el.getBoundingClientRect();
-    if (rect.width === 0 && rect.height === 0) continue;
-    subjects.push({ node: el, rect, owner: el });
-  }
-  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-    const owner = n.parentElement!;
-    if (!n.textContent?.trim() || !shown(owner) || owner.closest(outsideByDesign)) continue;
-    const range = document.createRange();
-    range.selectNodeContents(n);
-    subjects.push({ node: n, rect: range.getBoundingClientRect(), owner });
-    // A caption squeezed so narrow that it stands one character to a line.
-    const text = n.textContent.trim();
-    const lines = [...range.getClientRects()].filter((r) => r.width > 0);
-    const em = parseFloat(getComputedStyle(owner).fontSize);
-    if (text.length >= 3 && lines.length >= 3 && lines.every((r) => r.width < 1.6 * em)) {
-      problems.push(`${name(n)} breaks into one-character lines`);
-    }
-  }
-
-  const rects = new Map<Element, DOMRect>();
-  const rectOf = (el: Element) => {
-    let r = rects.get(el);
-    if (!r) rects.set(el, (r = el.getBoundingClientRect()));
-    return r;
-  };
-  for (const { node, rect, owner } of subjects) {
-    let inScroller = false;
-    for (let a = node instanceof Element ? owner.parentElement : owner; a && a !== document.body; a = a.parentElement) {
-      if (scrollsSideways(a)) {
-        const box = rectOf(a);
-        if (rect.top < box.top - slack || rect.bottom > box.bottom + slack)
-          problems.push(`${name(node)} spills out of the scroller ${name(a)}`);
-        inScroller = true;
-        break;
-      }
-      if (!isCard(a)) continue;
-      const box = rectOf(a);
-      if (
-        rect.left < box.left - slack ||
-        rect.right > box.right + slack ||
-        rect.top < box.top - slack ||
-        rect.bottom > box.bottom + slack
-      ) {
-        problems.push(`${name(node)} spills out of ${name(a)}`);
-        break;
-      }
-    }
-    if (!inScroller && (rect.left < -slack || rect.right > viewportWidth + slack)) problems.push(`${name(node)} runs off the screen`);
-  }
-
-  // Every array the student reads stays on one line, in order.
-  const rows =
-    '.number-row, .swap-original-row, .swap-result-row, .swap-candidate-row, .boundary-number-row, .sequence-slots, .code-scene-array-row, .upgrade-number-row, .upgrade-slot-row';
-  const items: Element[] = [];
-  for (const row of document.querySelectorAll(rows)) {
-    if (!shown(row)) continue;
-    const cells = [...row.children].filter((c) => shown(c) && !c.matches('.number-row-label')) as HTMLElement[];
-    items.push(...cells);
-    const lowestTop = Math.max(...cells.map((c) => c.offsetTop));
-    const highestBottom = Math.min(...cells.map((c) => c.offsetTop + c.offsetHeight));
-    if (cells.length > 1 && lowestTop >= highestBottom) problems.push(`${name(row)} breaks over more than one line`);
-  }
-  for (const label of document.querySelectorAll('.number-row-label')) {
-    if (!shown(label)) continue;
-    const l = label.getBoundingClientRect();
-    for (const item of items) {
-      const r = item.getBoundingClientRect();
-      const overlap =
-        Math.min(l.right, r.right) - Math.max(l.left, r.left) > 1 && Math.min(l.bottom, r.bottom) - Math.max(l.top, r.top) > 1;
-      if (overlap) problems.push(`${name(label)} covers ${name(item)}`);
-    }
-  }
-
-  for (const panel of document.querySelectorAll('.interactive-settings-panel')) {
-    const r = panel.getBoundingClientRect();
-    if (r.left < -slack || r.right > viewportWidth + slack)
-      problems.push(`the settings panel reaches past the screen (${Math.round(r.left)} to ${Math.round(r.right)})`);
-  }
-  return problems;
-}
-
-/** The flag buttons must be on screen whenever the checkpoint being filled is. */
-function flagChoiceOutOfReach(): string | null {
-  const active = document.querySelector('.monitor-slot.is-active');
-  if (!active) return null;
-  active.scrollIntoView({ block: 'center' });
-  const fails: string[] = [];
-  for (const b of document.querySelectorAll('.flag-state-button')) {
-    const r = b.getBoundingClientRect();
-    if (r.top < 0 || r.bottom > window.innerHeight || r.left < 0 || r.right > document.documentElement.clientWidth) {
-      fails.push(`${b.textContent} at ${Math.round(r.left)},${Math.round(r.top)}`);
-    }
-  }
-  return fails.length ? `flag buttons out of reach of ${active.getAttribute('aria-label')}: ${fails.join(', ')}` : null;
-}
+/** The widths the accessibility audit runs at, one state after another. */
+const auditedWidths = new Set([1280, 390]);
 
 const shared = lessonInBrowser();
 
-async function measure(page: Page, state: LessonState): Promise<string[]> {
-  const found: string[] = [];
-  for (const [width, height] of sizes) {
-    await page.setViewportSize({ width, height });
-    const at = `${state.name} at ${width}×${height}`;
-    for (const p of await page.evaluate(layoutProblems, width)) found.push(`${at}: ${p}`);
-    if (stage3Level2States.has(state.name)) {
-      const reach = await page.evaluate(flagChoiceOutOfReach);
-      if (reach) found.push(`${at}: ${reach}`);
-    }
-    // The check that a verdict is brought into view after an answer
-    // (state.answer, at 1366×768 and 390×844) belongs here.
-  }
-  return found;
-}
-
 describe('the lesson at every screen size', () => {
-  it('walks every page, level and state without spills, broken rows or controls out of reach', { timeout: 300_000 }, async () => {
-    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 } });
-    const page = await context.newPage();
-    const errors: string[] = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(shared.lesson.url);
-    await holdStill(page);
-
-    const problems: string[] = [];
-    for (const state of lessonStates) {
-      await state.reach(page);
-      // Hover looks lift and scale; the pointer rests off the lesson while measuring.
-      await page.mouse.move(0, 0);
-      problems.push(...(await measure(page, state)));
-    }
-    expect(problems).toEqual([]);
-    expect(errors).toEqual([]);
-    await context.close();
-  });
+  it(
+    'walks every page, level and state without spills, broken rows, controls out of reach, accessibility faults or errors',
+    { timeout: 900_000 },
+    async () => {
+      const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 }, reducedMotion: 'reduce' });
+      const page = await context.newPage();
+      const driver = playwrightDriver(page);
+      const problems = await walkProblems(driver, shared.lesson.url, {
+        sizes,
+        reducedMotion: true,
+        extra: async (_, width) => (auditedWidths.has(width) ? (await audit(page)).map(describeFinding) : []),
+      });
+      expect(problems).toEqual([]);
+      await context.close();
+    },
+  );
 
   it('the measure itself sees a spilled row, a split array and a covered number', async () => {
     const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 } });
     const page = await context.newPage();
-    await page.goto(shared.lesson.url);
-    await page.getByRole('button', { name: /第一阶段：看懂冒泡过程/ }).click();
+    const driver = playwrightDriver(page);
+    await driver.goto(shared.lesson.url);
+    await driver.click({ text: '第一阶段：看懂冒泡过程' });
     await page.getByText('本阶段任务').waitFor();
-    await holdStill(page);
+    await holdStill(driver);
     expect(await page.evaluate(layoutProblems, 1280)).toEqual([]);
     // Force the faults the walk guards against and make sure each is reported.
     await page.addStyleTag({
@@ -221,7 +60,7 @@ describe('the lesson at every screen size', () => {
         .interactive-brief strong { white-space: nowrap; font-size: 90px; }
         .detective-badge { width: 20px; }`,
     });
-    await settle(page);
+    await settle(driver);
     const found = (await page.evaluate(layoutProblems, 1280)).join('\n');
     expect(found).toMatch(/number-row.* breaks over more than one line/);
     expect(found).toMatch(/number-row-label.* covers/);

@@ -1,39 +1,49 @@
 // One pass through the whole lesson as a student meets it: every page, level
 // and phase, each in its first look, after a wrong answer, once solved, and
 // with the settings open where a stage has them. The layout walk measures each
-// state at many sizes; the picture tool photographs them.
-import type { Page } from 'playwright-core';
+// state at many sizes in every engine; the picture tool photographs them.
+import type { LessonDriver } from './drivers';
 
 export interface LessonState {
   /** A file-safe name, in walk order. */
   name: string;
   /** Takes the page from the previous state of the walk to this one. */
-  reach: (page: Page) => Promise<void>;
+  reach: (driver: LessonDriver) => Promise<void>;
   /** The state follows an answer, so its verdict is on the page. */
   answer?: boolean;
 }
 
-const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
+type Page = LessonDriver;
 
 async function press(page: Page, ...names: string[]) {
-  for (const name of names) await button(page, name).click();
+  for (const name of names) await page.click({ name });
 }
 
 async function pressIfShown(page: Page, name: string) {
-  if ((await button(page, name).count()) > 0) await button(page, name).click();
+  if ((await page.count({ name })) > 0) await page.click({ name });
 }
 
-const waitFor = (page: Page, selector: string) => page.locator(selector).first().waitFor();
+const waitFor = (page: Page, selector: string) => page.waitFor(selector);
 
-async function expectHeading(page: Page, text: string) {
-  await page.locator('h1', { hasText: text }).waitFor();
-}
+const expectHeading = (page: Page, text: string) => page.waitFor('h1', { text });
 
-// Transitions and keyframes would leave boxes mid-flight when measured or photographed.
-export async function holdStill(page: Page) {
-  await page.addStyleTag({
-    content: '*, *::before, *::after { transition: none !important; animation: none !important; scroll-behavior: auto !important; }',
-  });
+/**
+ * Transitions and keyframes would leave boxes mid-flight when measured or
+ * photographed. Lifting the hold (`still = false`) lets the page's own
+ * animations run again, e.g. to see which of them never end.
+ */
+export function holdStill(page: Page, still = true) {
+  return page.evaluate((on) => {
+    let style = document.getElementById('walk-hold-still') as HTMLStyleElement | null;
+    if (!style) {
+      style = document.createElement('style');
+      style.id = 'walk-hold-still';
+      style.textContent =
+        '*, *::before, *::after { transition: none !important; animation: none !important; scroll-behavior: auto !important; }';
+      document.head.append(style);
+    }
+    style.media = on ? 'all' : 'not all';
+  }, still);
 }
 
 // ---- Stage 1: per level, a wrong answer and the right one (level 6 in two phases).
@@ -65,12 +75,12 @@ function stage1States(): LessonState[] {
         name: `${tag}-initial`,
         reach: async (page) => {
           if (level === 1 && p === 0) {
-            await page.getByRole('button', { name: /第一阶段：看懂冒泡过程/ }).click();
+            await page.click({ text: '第一阶段：看懂冒泡过程' });
           } else {
             await press(page, '下一关');
           }
-          await page.locator('.interactive-kicker', { hasText: `第 ${level} / 7 关` }).waitFor();
-          await page.locator('.interactive-status-line').waitFor({ state: 'detached' });
+          await page.waitFor('.interactive-kicker', { text: `第 ${level} / 7 关` });
+          await page.waitFor('.interactive-status-line', { gone: true });
         },
       });
       if (level === 1) {
@@ -106,10 +116,8 @@ function stage1States(): LessonState[] {
 }
 
 // ---- Stage 2: entered from the end of stage 1.
-const token = (page: Page, text: string) => button(page, text).and(page.locator('.code-token'));
-
 async function pickTokens(page: Page, tokens: string[]) {
-  for (const t of tokens) await token(page, t).click();
+  for (const name of tokens) await page.click({ css: 'button.code-token', name });
 }
 
 const stage2Titles = [
@@ -137,8 +145,8 @@ const matchPairs: Array<[code: string, meaning: string]> = [
 ];
 
 async function matchPair(page: Page, code: string, meaning: string) {
-  await page.locator('.code-match-card.code-side', { hasText: code }).click();
-  await page.locator('.code-match-card.meaning-side', { hasText: meaning }).click();
+  await page.click({ css: '.code-match-card.code-side', text: code });
+  await page.click({ css: '.code-match-card.meaning-side', text: meaning });
 }
 
 function stage2States(): LessonState[] {
@@ -220,7 +228,7 @@ const rightFlags = ['false', 'true', 'false', 'true', 'false', 'false', 'false',
 
 async function placeBlocks(page: Page, order: Array<[card: number, slot: string]>) {
   for (const [card, slot] of order) {
-    await page.locator('.code-fragment-button').nth(card).click();
+    await page.click({ css: '.code-fragment-button', nth: card });
     await press(page, slot);
   }
 }
@@ -230,7 +238,7 @@ function stage3States(): LessonState[] {
     {
       name: 's3-l1-initial',
       reach: async (page) => {
-        await page.locator('.code-completion-actions').getByRole('button', { name: '进入第三阶段' }).click();
+        await page.click({ css: '.code-completion-actions button', name: '进入第三阶段' });
         await expectHeading(page, '第 1 关：第 3 轮以后还会变吗？');
       },
     },
@@ -255,7 +263,7 @@ function stage3States(): LessonState[] {
       answer: true,
       reach: async (page) => {
         await press(page, '结束排序');
-        await button(page, '下一关').waitFor();
+        await page.waitFor('button', { text: '下一关' });
       },
     },
     {

@@ -4,6 +4,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { it } from 'vitest';
+import { playwrightDriver } from '../e2e/drivers';
 import { lessonInBrowser, repoRoot } from '../e2e/harness';
 import { holdStill, lessonStates, settle } from '../e2e/lessonWalk';
 
@@ -19,17 +20,18 @@ it('photographs every state of the lesson', async () => {
   mkdirSync(outDir, { recursive: true });
   const context = await shared.browser.newContext({ viewport: sizes[0] });
   const page = await context.newPage();
-  await page.goto(shared.lesson.url);
-  await holdStill(page);
+  const driver = playwrightDriver(page);
+  await driver.goto(shared.lesson.url);
+  await holdStill(driver);
   let n = 0;
   for (const state of lessonStates) {
-    await state.reach(page);
+    await state.reach(driver);
     // The pointer rests off the lesson, so no picture shows a hover look.
     await page.mouse.move(0, 0);
     n += 1;
     for (const size of sizes) {
       await page.setViewportSize(size);
-      await settle(page);
+      await settle(driver);
       await page.evaluate(() => window.scrollTo(0, 0));
       const file = `${String(n).padStart(2, '0')}-${state.name}-${size.width}x${size.height}.png`;
       await page.screenshot({ path: join(outDir, file), fullPage: true });

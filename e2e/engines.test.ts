@@ -1,0 +1,61 @@
+// The lesson walk in the other engines a student's default browser may have:
+// a Chromium as old as the oldest the lesson supports, Firefox ESR and WebKit
+// (Safari's engine). Every level is solved by clicks; at a laptop and a phone
+// size nothing spills or breaks and nothing reports an error. Debian's current
+// Chromium walks at every size in layout.test.ts.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { firefoxDriver, oldChromiumDriver, webkitDriver, type LessonDriver } from './drivers';
+import { startLesson, type RunningLesson } from './harness';
+import { layoutProblems, walkProblems } from './walkChecks';
+
+const sizes = [
+  [1366, 768],
+  [390, 844],
+] as const;
+
+let lesson: RunningLesson;
+beforeAll(async () => {
+  lesson = await startLesson();
+});
+afterAll(async () => {
+  if (lesson) expect(await lesson.stop()).toBe(0);
+});
+
+describe.each([
+  ['an old Chromium', oldChromiumDriver],
+  ['Firefox ESR', firefoxDriver],
+  ['WebKitGTK', webkitDriver],
+])('the lesson in %s', { timeout: 900_000 }, (_, launch: () => Promise<LessonDriver>) => {
+  it('walks every page, level and state at a laptop and a phone size without a fault or an error', async () => {
+    const started = Date.now();
+    const driver = await launch();
+    try {
+      const problems = await walkProblems(driver, lesson.url, { sizes });
+      console.info(`${driver.engine}: the walk took ${Math.round((Date.now() - started) / 1000)} s`);
+      expect(problems).toEqual([]);
+
+      // The walk's silence must mean no error, not an engine whose errors go unheard.
+      await driver.evaluate(() => {
+        console.error('a console error');
+        setTimeout(() => {
+          throw new Error('an uncaught error');
+        });
+      });
+      await new Promise((r) => setTimeout(r, 200));
+      const heard = (await driver.errors()).join('\n');
+      expect(heard).toContain('a console error');
+      expect(heard).toContain('an uncaught error');
+
+      // Nor a measure that cannot see in this engine: a line forced out of its card is reported.
+      await driver.evaluate(() => {
+        const card = document.createElement('div');
+        card.style.cssText = 'border: 1px solid; width: 120px';
+        card.innerHTML = '<span style="white-space: nowrap">冒泡排序冒泡排序冒泡排序冒泡排序</span>';
+        document.body.append(card);
+      });
+      expect((await driver.evaluate(layoutProblems, sizes[1][0])).join('\n')).toMatch(/#text in span "冒泡排序.*" spills out of div/);
+    } finally {
+      await driver.close();
+    }
+  });
+});
