@@ -367,6 +367,14 @@ describe('a running launcher', () => {
     expect(head.header('content-length')).toBe(String(files.page.length));
     conn.send(request(lesson.port, 'POST', '/assets/index-Bmlrz2VO.css', {}, 'a body to skip'));
     expect((await conn.read()).body.equals(files.style)).toBe(true);
+    // A lone chunked coding frames its body, in whatever case it is written.
+    conn.send(
+      request(lesson.port, 'POST', '/survey_qr.png', { 'Transfer-Encoding': 'Chunked' }) +
+        '4\r\nskip\r\n0\r\n\r\n' +
+        request(lesson.port, 'GET', '/'),
+    );
+    expect((await conn.read()).body.equals(files.image)).toBe(true);
+    expect((await conn.read()).body.equals(files.page)).toBe(true);
     expect(conn.isClosed).toBe(false);
     conn.close();
   });
