@@ -105,6 +105,8 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 [ ! -s "$work/out" ] || fail "the program wrote to standard output"
+# The opener reported success, so the address was not printed either.
+[ ! -s "$work/err" ] || fail "the program wrote to standard error"
 [ "$(wc -l <"$work/opened.txt")" -eq 1 ] || fail "the browser was opened more than once"
 
 # The browser stand-in still runs, yet nothing may listen on the port any
