@@ -24,7 +24,10 @@ run: system-packages $(LAUNCHER)
 	@echo "Starting the lesson; open the address your browser shows. Stop it by closing this window or visiting /shutdown."
 	$(LAUNCHER)
 
-test: test-packages lint test-web test-launcher test-e2e test-sanitize test-windows test-release
+# Each check runs once: the launcher's own tests (unit and end-to-end) against
+# the sanitizer build, everything that drives a browser, Wine or the release
+# against the release build.
+test: test-packages lint test-web test-launcher test-e2e test-windows test-release
 
 system-packages:
 	@if ! command -v node >/dev/null; then tools/ensure-packages.sh $(RUN_PACKAGES); else tools/ensure-packages.sh $(filter-out nodejs npm,$(RUN_PACKAGES)); fi
@@ -46,8 +49,9 @@ $(DIST)/index.html: node_modules/.package-lock.json $(WEB_SOURCES) $(SURVEY_STAM
 
 web: $(DIST)/index.html
 
-LAUNCHER_CONFIGURE := cmake -S launcher -B $(LAUNCHER_BUILD) -DCMAKE_BUILD_TYPE=Release -DMOSSBEAM_DIST_DIR=$(DIST) \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+# The unit tests are built and run in the sanitizer build (test-launcher).
+LAUNCHER_CONFIGURE := cmake -S launcher -B $(LAUNCHER_BUILD) -DCMAKE_BUILD_TYPE=Release -DMOSSBEAM_TESTS=OFF \
+  -DMOSSBEAM_DIST_DIR=$(DIST) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
 $(LAUNCHER): $(DIST)/index.html FORCE
 	$(LAUNCHER_CONFIGURE)
@@ -55,13 +59,10 @@ $(LAUNCHER): $(DIST)/index.html FORCE
 
 launcher: $(LAUNCHER)
 
+# The one type-check of make test; ESLint's type-aware rules come on top.
 test-web: node_modules/.package-lock.json
 	npx tsc --noEmit -p tsconfig.json
 	npx vitest run
-
-test-launcher: $(LAUNCHER)
-	cmake --build $(LAUNCHER_BUILD) -j2
-	ctest --test-dir $(LAUNCHER_BUILD) --output-on-failure --no-tests=error
 
 # ---- Linters and formatters: any finding fails. `make format` mends what the formatters can.
 LINT_PACKAGES := clang-format clang-tidy
@@ -84,8 +85,11 @@ format: node_modules/.package-lock.json
 	npx prettier --write --log-level warn $(PRETTIER_FILES)
 	clang-format -i $(CXX_FILES)
 
+# The launcher's own end-to-end files run in test-launcher, under the sanitizers.
+LAUNCHER_E2E := e2e/launcher*.test.ts
+
 test-e2e: $(LAUNCHER)
-	npx vitest run --config vitest.e2e.config.ts
+	npx vitest run --config vitest.e2e.config.ts --exclude '$(LAUNCHER_E2E)'
 
 # A picture of every page, level and state at a laptop's and a phone's size, in build/screens/.
 screens: test-packages $(LAUNCHER)
@@ -103,7 +107,7 @@ WINE_PACKAGES := wine wine64 curl
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev cmake make libboost-dev
 BENCH_PACKAGES := nginx-light wrk time curl chromium
 
-.PHONY: windows test-windows test-sanitize fuzz bench
+.PHONY: windows test-windows fuzz bench
 
 # The cross compiler sees Boost's headers through a folder holding only
 # them: the host's /usr/include would shadow mingw's own C headers.
@@ -122,14 +126,15 @@ test-windows: windows
 	@tools/ensure-packages.sh $(WINE_PACKAGES)
 	tools/windows-test.sh $(WINDOWS_EXE) $(DIST)
 
-# The unit tests and the launcher's integration tests against a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
-test-sanitize: $(DIST)/index.html node_modules/.package-lock.json
+# The launcher's unit tests and its integration, hostile input, load, child
+# and accept tests, all against a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails the run. The browser, Wine
+# and release tests use the release build.
+test-launcher: $(DIST)/index.html node_modules/.package-lock.json
 	cmake -S launcher -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSSBEAM_SANITIZE=ON -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
 	cmake --build $(ASAN_BUILD) -j2
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error
-	MOSSBEAM_BIN=$(ASAN_BUILD)/mossbeam MOSSBEAM_LOAD_SECONDS=10 npx vitest run --config vitest.e2e.config.ts \
-	  e2e/launcher.test.ts e2e/launcher-input.test.ts e2e/launcher-load.test.ts e2e/launcher-child.test.ts e2e/launcher-accept.test.ts
+	MOSSBEAM_BIN=$(ASAN_BUILD)/mossbeam npx vitest run --config vitest.e2e.config.ts $(wildcard $(LAUNCHER_E2E))
 
 fuzz: $(DIST)/index.html
 	@tools/ensure-packages.sh $(FUZZ_PACKAGES)

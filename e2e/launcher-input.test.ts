@@ -96,6 +96,13 @@ afterAll(async () => {
 
 describe('broken requests', () => {
   const filler = (n: number) => Array.from({ length: n }, (_, i) => `X-Filler-${i}: ${'y'.repeat(40)}\r\n`).join('');
+  // A POST whose body, read one way, is an empty chunked body and, read
+  // another, holds a second request: only one answer may ever come back.
+  const smuggler =
+    (fields: string[], version = 'HTTP/1.1') =>
+    (p: number) =>
+      `POST / ${version}\r\nHost: 127.0.0.1:${p}\r\n${fields.map((f) => `${f}\r\n`).join('')}\r\n` +
+      `0\r\n\r\nGET /survey_qr.png HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\n\r\n`;
 
   it.each([
     ['binary junk', Buffer.from([0x00, 0x01, 0x02, 0xff, 0x0d, 0x0a, 0x0d, 0x0a])],
@@ -111,9 +118,23 @@ describe('broken requests', () => {
     ],
     ['a negative Content-Length', (p: number) => `POST / HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\nContent-Length: -1\r\n\r\n`],
     ['a broken chunked body', (p: number) => `POST / HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n`],
+    ['Transfer-Encoding: chunked, identity', smuggler(['Transfer-Encoding: chunked, identity'])],
+    ['Transfer-Encoding: xchunked', smuggler(['Transfer-Encoding: xchunked'])],
+    ['Transfer-Encoding: identity', smuggler(['Transfer-Encoding: identity'])],
+    ['Transfer-Encoding: gzip, chunked', smuggler(['Transfer-Encoding: gzip, chunked'])],
+    [
+      'Transfer-Encoding: identity, then chunked on a line of its own',
+      smuggler(['Transfer-Encoding: identity', 'Transfer-Encoding: chunked']),
+    ],
+    ['Transfer-Encoding: chunked twice', smuggler(['Transfer-Encoding: chunked', 'Transfer-Encoding: chunked'])],
+    ['Transfer-Encoding: chunked, then a Content-Length', smuggler(['Transfer-Encoding: chunked', 'Content-Length: 5'])],
+    ['a Content-Length, then Transfer-Encoding: chunked', smuggler(['Content-Length: 5', 'Transfer-Encoding: chunked'])],
+    ['Transfer-Encoding: identity and a Content-Length', smuggler(['Transfer-Encoding: identity', 'Content-Length: 5'])],
+    ['Transfer-Encoding: chunked in HTTP/1.0', smuggler(['Transfer-Encoding: chunked', 'Connection: keep-alive'], 'HTTP/1.0')],
   ] as const)('%s gets 400 and the connection ends', async (_, raw) => {
     const res = await exchange(port, typeof raw === 'function' ? raw(port) : raw);
     expect(res.status).toBe(400);
+    expect(res.header('connection')).toBe('close');
     expect(res.trailing).toBe(0);
     expect(fromStore(res.body)).toBe(true);
   });

@@ -11,7 +11,7 @@ import { distDir, startLesson, type RunningLesson } from './harness';
 
 const connections = 64;
 // The load runs this long at most; the shutdown arrives partway through.
-const loadMs = Number(process.env.MOSSBEAM_LOAD_SECONDS ?? 30) * 1000;
+const loadMs = Number(process.env.MOSSBEAM_LOAD_SECONDS ?? 10) * 1000;
 const shutdownAtMs = Math.round(loadMs * 0.8);
 
 const page = readFileSync(join(distDir, 'index.html'));

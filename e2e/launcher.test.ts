@@ -1,7 +1,7 @@
 // Drives the real launcher over raw TCP, so unclean paths, broken request lines
 // and oversized headers reach it exactly as written.
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { connect, type Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -31,12 +31,13 @@ interface Launched {
   exit: Promise<{ code: number | null; signal: NodeJS.Signals | null; at: number }>;
 }
 
-/** Starts `command` with the stand-in opener first on PATH, or with exactly `path`. */
-function launch(command = launcherBinary, args: string[] = [], path?: string): Launched {
+/** Starts `command` with the stand-in opener first on PATH, or with exactly `path`, in `cwd` if given. */
+function launch(command = launcherBinary, args: string[] = [], place: { path?: string; cwd?: string } = {}): Launched {
   const opener = makeOpenerStandIn();
   const startedAt = Date.now();
   const child = spawn(command, args, {
-    env: { ...process.env, PATH: path ?? `${opener.dir}:${process.env.PATH ?? ''}:/usr/sbin:/sbin` },
+    env: { ...process.env, PATH: place.path ?? `${opener.dir}:${process.env.PATH ?? ''}:/usr/sbin:/sbin` },
+    cwd: place.cwd,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let out = '';
@@ -368,6 +369,14 @@ describe('a running launcher', () => {
     expect(head.header('content-length')).toBe(String(files.page.length));
     conn.send(request(lesson.port, 'POST', paths.style, {}, 'a body to skip'));
     expect((await conn.read()).body.equals(files.style)).toBe(true);
+    // A lone chunked coding frames its body, in whatever case it is written.
+    conn.send(
+      request(lesson.port, 'POST', '/survey_qr.png', { 'Transfer-Encoding': 'Chunked' }) +
+        '4\r\nskip\r\n0\r\n\r\n' +
+        request(lesson.port, 'GET', '/'),
+    );
+    expect((await conn.read()).body.equals(files.image)).toBe(true);
+    expect((await conn.read()).body.equals(files.page)).toBe(true);
     expect(conn.isClosed).toBe(false);
     conn.close();
   });
@@ -486,21 +495,61 @@ describe('two launchers side by side', () => {
 });
 
 describe('start-up problems', () => {
-  it('prints the address when no browser opener can be started, and goes on serving', async () => {
-    const empty = mkdtempSync(join(tmpdir(), 'mossbeam-noopener-'));
-    const l = launch(launcherBinary, [], empty);
+  // The launcher starts in a folder holding a planted opener (and one in
+  // its bin/) that must never run; PATH is written with {none} for a folder
+  // without an opener and {fails} / {works} for stand-ins that end with
+  // status 3 / 0. Nothing else is on PATH, so no real browser can open.
+  it.each([
+    // what, PATH, the stand-in called, the address printed
+    ['no opener anywhere on PATH', '{none}', false, true],
+    ['an opener in the start folder behind an empty entry first', ':{none}', false, true],
+    ['an opener in the start folder behind an empty entry last', '{none}:', false, true],
+    ['an opener in the start folder behind "."', '.:{none}', false, true],
+    ['an opener in a folder below the start folder behind a relative entry', 'bin:{none}', false, true],
+    ['an opener that exits with status 3', ':{fails}', true, true],
+    ['an opener that exits with status 0', ':{works}', true, false],
+  ] as const)('%s: the address is printed when no browser opens, and serving goes on', async (_, path, called, printed) => {
+    const root = mkdtempSync(join(tmpdir(), 'mossbeam-openers-'));
+    const planted = join(root, 'planted.txt');
+    const opened = join(root, 'opened.txt');
+    const plant = (dir: string, record: string, status: number) => {
+      mkdirSync(dir, { recursive: true });
+      for (const name of ['xdg-open', 'open']) {
+        writeFileSync(join(dir, name), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\nexit ${status}\n`);
+        chmodSync(join(dir, name), 0o755);
+      }
+    };
+    plant(join(root, 'start'), planted, 0);
+    plant(join(root, 'start/bin'), planted, 0);
+    plant(join(root, 'fails'), opened, 3);
+    plant(join(root, 'works'), opened, 0);
+    mkdirSync(join(root, 'none'));
+    const l = launch(launcherBinary, [], {
+      path: path.replace(/\{(\w+)\}/g, (__, dir: string) => join(root, dir)),
+      cwd: join(root, 'start'),
+    });
+    const records = (file: string) => (existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
     try {
-      // PATH holds only an empty folder, so no opener can be found.
-      const line = await waitFor(() => (l.stderr().includes('\n') ? l.stderr() : undefined), 5_000, 'the address');
-      expect(line).toMatch(/^http:\/\/127\.0\.0\.1:\d+\n$/);
-      const port = Number(new URL(line.trim()).port);
+      const url = await waitFor(
+        () => (printed ? (l.stderr().includes('\n') ? l.stderr().trim() : undefined) : records(opened)[0]),
+        5_000,
+        'the address',
+      );
+      expect(url).toMatch(/^http:\/\/127\.0\.0\.1:\d+$/);
+      if (printed) expect(l.stderr()).toBe(`${url}\n`);
+      const port = Number(new URL(url).port);
       expect((await fetchRaw(port, 'GET', '/')).body.equals(files.page)).toBe(true);
+      // Long after a stand-in has ended: a status it left would have been heard by now.
+      await new Promise((r) => setTimeout(r, 300));
       await fetchRaw(port, 'GET', '/shutdown');
       expect((await ended(l)).code).toBe(0);
+      expect(records(opened)).toEqual(called ? [url] : []);
+      expect(records(planted)).toEqual([]);
+      expect(l.stderr()).toBe(printed ? `${url}\n` : '');
       expect(l.stdout()).toBe('');
     } finally {
       l.child.kill('SIGKILL');
-      rmSync(empty, { recursive: true, force: true });
+      rmSync(root, { recursive: true, force: true });
     }
   });
 

@@ -39,12 +39,12 @@ int main() {
         // The listener already queues connections, so a browser that is
         // quick to connect simply waits for serving to begin.
         server.after(std::chrono::milliseconds(350), [url] {
-            // Without a way to open a browser the address would be shown
-            // nowhere; print it so the student can still type it in.
-            if (!mossbeam::platform::openBrowser(url)) {
+            // Without a browser the address would be shown nowhere; print it
+            // so the student can still type it in.
+            mossbeam::platform::openBrowser(url, [url] {
                 std::fprintf(stderr, "%s\n", url.c_str());
                 std::fflush(stderr);
-            }
+            });
         });
 
         // The only client is a browser on this same machine, and it needs

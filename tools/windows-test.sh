@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the Windows program under Wine, headless, in a throwaway prefix, and
+# Runs the Windows program under Wine, headless, in a throwaway prefix (a
+# copy of a booted one kept in the user's cache, one per Wine version), and
 # checks it the way a teacher's machine would use it: the browser is opened
 # through rundll32 url.dll,FileProtocolHandler (Wine hands that to
 # winebrowser, which runs the host's xdg-open, here a stand-in that records
@@ -18,11 +19,17 @@ work=$(mktemp -d /tmp/mossbeam-wine.XXXXXX)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64 DISPLAY=
 # No Mono or Gecko: nothing here needs them, and their installers would ask.
 export WINEDLLOVERRIDES='mscoree,mshtml='
+# Booting a prefix takes most of a minute and gives the same prefix every
+# time for one Wine version, so a booted one is kept outside the work tree.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/mossbeam
+booted=$cache/wine-prefix-$(wine --version | tr -cs 'A-Za-z0-9.-' '_')
 pid=
+fresh=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   [ -s "$work/opener.pid" ] && kill "$(cat "$work/opener.pid")" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
+  [ -n "$fresh" ] && { WINEPREFIX="$fresh/prefix" wineserver -k 2>/dev/null || true; rm -rf "$fresh"; }
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,9 +41,22 @@ fail() {
 }
 
 started=$SECONDS
-timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || fail "could not create the Wine prefix: $(tail -3 "$work/wineboot.log")"
-timeout 60 wineserver -w || true
-echo "windows-test: prefix ready in $((SECONDS - started)) s"
+prefix_from='the cache'
+if [ ! -d "$booted" ]; then
+  prefix_from='a fresh boot'
+  mkdir -p "$cache"
+  fresh=$(mktemp -d "$cache/wine-boot.XXXXXX")
+  WINEPREFIX="$fresh/prefix" timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 ||
+    fail "could not create the Wine prefix: $(tail -3 "$work/wineboot.log")"
+  WINEPREFIX="$fresh/prefix" timeout 60 wineserver -w || true
+  # Only a whole prefix lands in the cache, in one rename; if another run
+  # got there first, its prefix is as good as ours.
+  mv -T "$fresh/prefix" "$booted" 2>/dev/null || true
+  rm -rf "$fresh"
+  fresh=
+fi
+cp -a "$booted" "$WINEPREFIX"
+echo "windows-test: prefix ready in $((SECONDS - started)) s, from $prefix_from"
 
 mkdir "$work/opener"
 # Like a browser that was not running yet, the stand-in outlives the
@@ -85,6 +105,8 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 [ ! -s "$work/out" ] || fail "the program wrote to standard output"
+# The opener reported success, so the address was not printed either.
+[ ! -s "$work/err" ] || fail "the program wrote to standard error"
 [ "$(wc -l <"$work/opened.txt")" -eq 1 ] || fail "the browser was opened more than once"
 
 # The browser stand-in still runs, yet nothing may listen on the port any

@@ -1,6 +1,9 @@
 #include "platform.hpp"
 
 #include <cstdio>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -10,11 +13,15 @@
 #else
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <cerrno>
+#include <unistd.h>
 
-#include <thread>
+#include <cerrno>
+#include <cstdlib>
+
+#include "search_path.hpp"
 
 extern char** environ;
 #endif
@@ -115,22 +122,33 @@ std::wstring findRundll32() {
 
 }  // namespace
 
-bool openBrowser(const std::string& url) {
+void openBrowser(const std::string& url, std::function<void()> failed) {
     // The URL protocol handler opens the address in the user's default
     // browser. Neither argument holds spaces or quotes (the address is
     // ours), so the command line needs no quoting.
     std::wstring program = findRundll32();
-    if (program.empty()) return false;
+    if (program.empty()) return failed();
     std::wstring cmd = L"rundll32 url.dll,FileProtocolHandler ";
     cmd.append(url.begin(), url.end());
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
+        return failed();
     CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
+    // rundll32 reports a handler it could not load or run by its status.
+    HANDLE process = pi.hProcess;
+    try {
+        std::thread([process, failed = std::move(failed)] {
+            DWORD code = 1;
+            bool done = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
+            CloseHandle(process);
+            if (done && code != 0) failed();
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread to wait on it, how the handler ends goes unheard.
+        CloseHandle(process);
+    }
 }
 
 #else
@@ -140,20 +158,38 @@ bool keepFromChildren(NativeSocket socket) {
     return flags != -1 && fcntl(socket, F_SETFD, flags | FD_CLOEXEC) != -1;
 }
 
-bool openBrowser(const std::string& url) {
+namespace {
+
+// The opener by its full name, from the absolute entries of PATH alone.
+std::string findOpener(const char* name) {
+    const char* path = std::getenv("PATH");
+    for (const auto& candidate : searchPath(path ? path : "/usr/bin:/bin", name)) {
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+void openBrowser(const std::string& url, std::function<void()> failed) {
 #ifdef __APPLE__
-    const char* program = "open";
+    const char* name = "open";
 #else
-    const char* program = "xdg-open";
+    const char* name = "xdg-open";
 #endif
+    std::string program = findOpener(name);
+    if (program.empty()) return failed();
+
     // Browsers and helpers like to chat on stdout, which must stay ours and
     // silent; their stderr is left alone for diagnostics.
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    if (posix_spawn_file_actions_init(&actions) != 0) return failed();
     posix_spawnattr_t attrs;
     if (posix_spawnattr_init(&attrs) != 0) {
         posix_spawn_file_actions_destroy(&actions);
-        return false;
+        return failed();
     }
     bool ready = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0;
     // Nothing but the three standard streams goes to the child. Our sockets
@@ -169,20 +205,26 @@ bool openBrowser(const std::string& url) {
 #endif
 
     std::string arg = url;
-    char* argv[] = {const_cast<char*>(program), arg.data(), nullptr};
+    char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t pid = 0;
-    int rc = ready ? posix_spawnp(&pid, program, &actions, &attrs, argv, environ) : -1;
+    int rc = ready ? posix_spawn(&pid, program.c_str(), &actions, &attrs, argv, environ) : -1;
     posix_spawnattr_destroy(&attrs);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
+    if (rc != 0) return failed();
 
-    // Reap the child whenever it ends so it never lingers as a zombie; the
-    // serving threads do not wait for it.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {}
-    }).detach();
-    return true;
+    // Reap the child whenever it ends, so it never lingers as a zombie, and
+    // hear how it ended: an opener that finds no browser says so only by
+    // its status (xdg-open's is 3). The serving threads do not wait for it.
+    try {
+        std::thread([pid, failed = std::move(failed)] {
+            int status = 0;
+            pid_t got = 0;
+            while ((got = waitpid(pid, &status, 0)) == -1 && errno == EINTR) {}
+            if (got == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed();
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread to wait on it, how the opener ends goes unheard.
+    }
 }
 
 #endif

@@ -2,14 +2,15 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace mossbeam::platform {
 
-// Starts the system's URL handler on `url` without waiting for it. False
-// when the handler could not be started at all; what it does afterwards is
-// not our concern.
-bool openBrowser(const std::string& url);
+// Starts the system's URL handler on `url` without waiting for it. Calls
+// `failed` when the handler cannot be started, or later, from another
+// thread, when it ends with a failure status; never when it succeeds.
+void openBrowser(const std::string& url, std::function<void()> failed);
 
 // A socket as the system knows it (SOCKET on Windows, a descriptor elsewhere).
 #ifdef _WIN32

@@ -27,6 +27,7 @@
 #include <boost/beast/http.hpp>
 
 #include "discard_body.hpp"
+#include "framing.hpp"
 #include "head.hpp"
 #include "platform.hpp"
 #include "reply.hpp"
@@ -175,6 +176,17 @@ private:
     void onHeader(error_code ec, std::size_t) {
         if (ec) return onReadError(ec);
         const auto& req = parser_->get();
+        // Where a body of doubtful length ends, the next request would
+        // begin at a guess: refuse it and end the connection unread.
+        Framing framing;
+        framing.version = req.version();
+        for (const auto& field : req) {
+            if (field.name() == http::field::transfer_encoding)
+                framing.transferEncodings.push_back(sv(field.value()));
+            else if (field.name() == http::field::content_length)
+                framing.contentLength = true;
+        }
+        if (!unambiguousFraming(framing)) return send(errorReply(400, sv(req.method_string())), false);
         if (!parser_->is_done() && req.version() >= 11 && beast::iequals(req[http::field::expect], "100-continue")) {
             static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
             net::async_write(stream_, net::buffer(goOn.data(), goOn.size()),
