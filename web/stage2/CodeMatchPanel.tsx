@@ -65,7 +65,8 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
         {state.matchMessage}
       </div>
       <div className="interactive-actions is-spread">
-        <ActionButton secondary onClick={() => dispatch({ type: 'restart', level: step })}>
+        {/* Every pair made is final: starting over belongs to a level not yet finished. */}
+        <ActionButton secondary disabled={complete} onClick={() => dispatch({ type: 'restart', level: step })}>
           重新配对
         </ActionButton>
         {complete && (

@@ -8,7 +8,7 @@ import {
   monitorRounds,
   startCheckpoint,
 } from './lessonData';
-import type { UpgradeAction, UpgradeState } from './engine';
+import { type UpgradeAction, type UpgradeState, monitorPassed } from './engine';
 import { NumberRow } from './RoundBoard';
 import { Button } from '../kit/Button';
 
@@ -20,6 +20,7 @@ interface BoardProps {
 function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) {
   const value = state.flagRecords[id];
   const checked = state.monitorChecked;
+  const passed = monitorPassed(state);
   const shown = value === null ? '[]' : `flag = ${value}`;
   return (
     <div className="monitor-slot-wrap">
@@ -31,6 +32,7 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
           checked && value !== null && (value === expectedFlag(id) ? 'is-right' : 'is-wrong'),
         )}
         aria-label={`${checkpointLabel(id)}：${shown}`}
+        disabled={passed}
         onClick={() => dispatch({ type: 'selectCheckpoint', id })}
       >
         <span>{shown}</span>
@@ -45,6 +47,8 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
 }
 
 export function MonitorBoard({ state, dispatch }: BoardProps) {
+  // A record that passed its check is final: nothing on the board may rewrite it.
+  const passed = monitorPassed(state);
   return (
     <section className="monitor-board monitor-board-slots">
       <div className="monitor-board-title">
@@ -86,10 +90,10 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
           当前填写：<strong>{checkpointLabel(state.activeCheckpoint)}</strong>
         </div>
         <div className="flag-button-row single-flag-chooser">
-          <Button className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}>
+          <Button className="flag-state-button" disabled={passed} onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}>
             flag = true
           </Button>
-          <Button className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'false' })}>
+          <Button className="flag-state-button" disabled={passed} onClick={() => dispatch({ type: 'recordFlag', value: 'false' })}>
             flag = false
           </Button>
         </div>
