@@ -4,6 +4,7 @@ import type { ResolvedStep } from './config';
 import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
 import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
+import { CodeText } from '../kit/CodeText';
 
 export interface CodeMatchPanelProps {
   step: ResolvedStep;
@@ -42,7 +43,7 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
                 aria-pressed={state.selectedPairId === pair.id}
                 onClick={() => dispatch({ type: 'pick-code', id: pair.id })}
               >
-                {pair.code}
+                <CodeText>{pair.code}</CodeText>
               </Button>
             );
           })}

@@ -12,6 +12,7 @@ import {
   positionPassed,
 } from './engine';
 import { Button } from '../kit/Button';
+import { CodeText } from '../kit/CodeText';
 
 interface BoardProps {
   state: UpgradeState;
@@ -21,7 +22,9 @@ interface BoardProps {
 function CodeLine({ indent, fixed, children }: { indent?: 1 | 2; fixed?: boolean; children: string }) {
   return (
     <div className={classes('code-line', indent && `indent-${indent}`, fixed && 'fixed-code')}>
-      <span>{children}</span>
+      <span>
+        <CodeText>{children}</CodeText>
+      </span>
     </div>
   );
 }
@@ -97,7 +100,7 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
         disabled={passed}
         onClick={() => dispatch({ type: 'clickCodeSlot', slot: id })}
       >
-        {held !== null ? blockCode(held) : slotLabels[id]}
+        {held !== null ? <CodeText>{blockCode(held)}</CodeText> : slotLabels[id]}
       </Button>
     );
   };
@@ -133,7 +136,9 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
                 aria-pressed={state.selectedBlock === block.id}
                 onClick={() => dispatch({ type: 'selectBlock', id: block.id })}
               >
-                <span>{block.code}</span>
+                <span>
+                  <CodeText>{block.code}</CodeText>
+                </span>
                 <small>{block.hint}</small>
               </Button>
             );
