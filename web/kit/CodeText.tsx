@@ -22,18 +22,39 @@ export function codeClauses(code: string): string[] {
   return clauses;
 }
 
+/** A word that reads as the end of what stands before it: a line never starts with it. */
+export const leansLeft = (word: string | undefined) => word !== undefined && /^(?:[;,)\]}].*|[<>=!+\-*/%&|]{1,2})$/.test(word.trim());
+
+/** One clause, each closing mark or operator held on the line of the word before it. */
+function Clause({ text }: { text: string }) {
+  const groups: string[] = [];
+  for (const word of text.split(' ')) {
+    if (groups.length > 0 && leansLeft(word)) groups[groups.length - 1] += ` ${word}`;
+    else groups.push(word);
+  }
+  return (
+    <span className="code-clause">
+      {groups.map((group, i) => (
+        <Fragment key={i}>
+          {i > 0 && ' '}
+          {group.includes(' ') ? <span className="code-glue">{group}</span> : group}
+        </Fragment>
+      ))}
+    </span>
+  );
+}
+
 /**
  * Code that wraps only between its clauses while each fits the line; a clause
- * wider than the whole line (a long name from an override) still breaks inside
- * its box rather than running out of it.
+ * wider than the whole line wraps between its words, and a word wider than
+ * the line (a long name from an override) breaks inside its box rather than
+ * running out of it.
  */
 export function CodeText({ children }: { children: string }) {
-  const clauses = codeClauses(children);
-  if (clauses.length <= 1) return <span className="code-clause">{children}</span>;
-  return clauses.map((clause, i) => (
+  return codeClauses(children).map((clause, i) => (
     <Fragment key={i}>
       {i > 0 && ' '}
-      <span className="code-clause">{clause}</span>
+      <Clause text={clause} />
     </Fragment>
   ));
 }

@@ -3,10 +3,7 @@ import { isPlaced, type CodeVerdict } from './engine';
 import { tokenKey, tokenText } from './tokens';
 import { Button } from '../kit/Button';
 import { classes } from '../kit/classes';
-import { CodeText, codeClauses } from '../kit/CodeText';
-
-/** A token that reads as the end of what stands before it: it never opens a line. */
-const leansLeft = (token: string | undefined) => token !== undefined && /^(?:[;,)\]}]|[<>=!]=?$)/.test(token.trim());
+import { CodeText, codeClauses, leansLeft } from '../kit/CodeText';
 
 /**
  * The slots in runs that wrap as one: a slot whose right token closes or
