@@ -24,6 +24,14 @@ describe('CodeText', () => {
     );
     expect(container.textContent).toBe('for(int j = 0; j <= n - 1; j++)');
     expect([...container.querySelectorAll('.code-clause')].map((c) => c.textContent)).toEqual(['for(int j = 0;', 'j <= n - 1;', 'j++)']);
-    expect([...container.querySelectorAll('.code-glue')].map((g) => g.textContent)).toEqual(['j =', 'j <=', 'n -']);
+    expect([...container.querySelectorAll('.code-glue')].map((g) => g.textContent)).toEqual([
+      'for(int',
+      'j =',
+      '0;',
+      'j <=',
+      'n -',
+      '1;',
+      'j++)',
+    ]);
   });
 });

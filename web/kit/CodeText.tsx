@@ -25,7 +25,11 @@ export function codeClauses(code: string): string[] {
 /** A word that reads as the end of what stands before it: a line never starts with it. */
 export const leansLeft = (word: string | undefined) => word !== undefined && /^(?:[;,)\]}].*|[<>=!+\-*/%&|]{1,2})$/.test(word.trim());
 
-/** One clause, each closing mark or operator held on the line of the word before it. */
+/**
+ * One clause in groups that never break inside while they fit a line: a word
+ * (whose `)` and `{` a browser would otherwise part), with each closing mark
+ * or operator held to the word before it.
+ */
 function Clause({ text }: { text: string }) {
   const groups: string[] = [];
   for (const word of text.split(' ')) {
@@ -37,7 +41,7 @@ function Clause({ text }: { text: string }) {
       {groups.map((group, i) => (
         <Fragment key={i}>
           {i > 0 && ' '}
-          {group.includes(' ') ? <span className="code-glue">{group}</span> : group}
+          <span className="code-glue">{group}</span>
         </Fragment>
       ))}
     </span>
