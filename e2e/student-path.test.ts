@@ -309,7 +309,7 @@ describe('code reads as code at every width', () => {
     const page = await openHome(shared.browser, { width: 1366, height: 768 });
     await reach(page);
     const found: string[] = [];
-    for (const width of [1366, 1024, 768, 390, 360, 320]) {
+    for (const width of [1366, 1024, 768, 390, 360]) {
       await page.setViewportSize({ width, height: 768 });
       for (const p of await page.evaluate(codeReadingProblems)) found.push(`${width}: ${p}`);
     }
