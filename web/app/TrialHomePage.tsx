@@ -1,3 +1,4 @@
+import { useLayoutEffect, useRef } from 'react';
 import { SurveyCard } from './SurveyCard';
 import { Button } from '../kit/Button';
 
@@ -36,11 +37,17 @@ const stages: readonly StageEntry[] = [
 ];
 
 export function TrialHomePage(props: TrialHomePageProps) {
+  // Coming back from a stage, the button that was pressed is gone: focus starts
+  // on the title, as it does on every stage page, rather than on the page body.
+  const title = useRef<HTMLHeadingElement>(null);
+  useLayoutEffect(() => title.current?.focus({ preventScroll: true }), []);
   return (
     <main className="container demo-module-page trial-module-page" style={{ paddingTop: '40px', paddingBottom: '40px' }}>
       <div className="demo-module-hero trial-hero">
         <div className="demo-hero-badge">Mossbeam · 最小体验版</div>
-        <h1>冒泡排序互动闯关</h1>
+        <h1 tabIndex={-1} ref={title}>
+          冒泡排序互动闯关
+        </h1>
         <h2>只保留互动体验，不展示普通讲义和旧版页面。</h2>
         <p>本版本用于试用调查：学生按顺序完成三个互动阶段，体验“看懂过程 → 拼出代码 → 理解优化”的完整路径。</p>
       </div>

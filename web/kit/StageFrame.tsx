@@ -1,6 +1,7 @@
 import { useRef, type ReactNode } from 'react';
 import { Button } from './Button';
 import { classes } from './classes';
+import { useFocusFollows } from './focus';
 import { useRevealOnChange } from './reveal';
 
 export interface StagePageProps {
@@ -9,6 +10,7 @@ export interface StagePageProps {
   /**
    * Names what the page shows (a level, a phase). The page opens at its header,
    * and so does every new view: the last one may have been left scrolled down.
+   * Keyboard focus starts on its heading.
    */
   viewKey?: string | number;
   children: ReactNode;
@@ -18,6 +20,7 @@ export interface StagePageProps {
 export function StagePage({ className, viewKey = 'page', children }: StagePageProps) {
   const page = useRef<HTMLDivElement>(null);
   useRevealOnChange(viewKey, () => [page.current?.querySelector('.interactive-header')], { onMount: true, instant: true, margin: 28 });
+  useFocusFollows(page, viewKey);
   return (
     <div className={classes('interactive-page', className)} ref={page}>
       <div className="interactive-bg-layer" aria-hidden="true" />
@@ -40,7 +43,8 @@ export function StageHeader({ className, kicker, title, children }: StageHeaderP
     <header className={classes('interactive-header', className)}>
       <div>
         <div className="interactive-kicker">{kicker}</div>
-        <h1>{title}</h1>
+        {/* Focusable from script only: a new view puts focus here. */}
+        <h1 tabIndex={-1}>{title}</h1>
       </div>
       <div className="interactive-header-actions">{children}</div>
     </header>

@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { Button } from './Button';
 
 /** What a status line says of an answer. */
@@ -24,7 +25,7 @@ export interface StatusLineProps extends Verdict {
 /** A verdict with its foldable explanation, as stages 1 and 2 show it under a level. */
 export function StatusLine({ state, shortText, buttonText, detail, detailOpen, onToggle }: StatusLineProps) {
   return (
-    <section className={`interactive-status-line ${state}`} aria-live="polite" data-verdict="">
+    <section className={`interactive-status-line ${state}`} data-verdict="">
       <div className="interactive-status-main">
         <span className="interactive-status-text">{shortText}</span>
         <Button className="clue-toggle-button inline" aria-expanded={detailOpen} onClick={onToggle}>
@@ -34,4 +35,13 @@ export function StatusLine({ state, shortText, buttonText, detail, detailOpen, o
       {detailOpen && <div className="clue-detail inline-detail">{detail}</div>}
     </section>
   );
+}
+
+/**
+ * Where a page's status line comes and goes. The region stays in the page
+ * while the line inside it appears, so a screen reader hears each verdict;
+ * empty, it takes no room.
+ */
+export function StatusRegion({ children }: { children: ReactNode }) {
+  return <div aria-live="polite">{children}</div>;
 }

@@ -375,17 +375,20 @@ describe('the match level in the page', () => {
     expect(panel.querySelector('.code-match-feedback')).toHaveTextContent('配对正确，继续找下一组。');
   });
 
-  it('after the last pair shows the closing text and "下一关"; "重新配对" undoes it all', () => {
+  it('"重新配对" undoes the pairs made; after the last pair it is off and "下一关" shows the closing text', () => {
     renderPage();
     goToLevel(5);
+    const [first] = builtInCodeStageConfig.steps[4].matchPairs!;
+    fireEvent.click(screen.getByRole('button', { name: first.code }));
+    fireEvent.click(screen.getByRole('button', { name: first.meaning }));
+    expect(document.querySelectorAll('.code-match-card.is-matched')).toHaveLength(2);
+    click('重新配对');
+    expect(document.querySelectorAll('.code-match-card.is-matched')).toHaveLength(0);
     solveMatchLevel();
     const feedback = document.querySelector('.code-match-feedback')!;
     expect(feedback).toHaveClass('done');
     expect(feedback).toHaveTextContent(builtInCodeStageConfig.steps[4].correctDetail);
-    click('重新配对');
-    expect(screen.queryByRole('button', { name: '下一关' })).toBeNull();
-    expect(document.querySelectorAll('.code-match-card.is-matched')).toHaveLength(0);
-    solveMatchLevel();
+    expect(screen.getByRole('button', { name: '重新配对' })).toBeDisabled();
     click('下一关');
     expect(title()).toBe('第 6 关：大海捞针');
   });

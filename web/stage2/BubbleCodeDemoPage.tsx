@@ -9,7 +9,7 @@ import { CodeTaskHintPanel } from './CodeTaskHintPanel';
 import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
 import { feedbackFor, initialCodeStage, reduceCodeStage, stageCuesFor } from './engine';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
-import { StatusLine } from '../kit/StatusLine';
+import { StatusLine, StatusRegion } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import { ActionButton } from '../kit/Button';
@@ -117,7 +117,9 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
               codeState={codeState}
               onPickToken={(token) => dispatch({ type: 'pick', token, level: step })}
             />
-            {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => dispatch({ type: 'toggle-detail' })} />}
+            <StatusRegion>
+              {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => dispatch({ type: 'toggle-detail' })} />}
+            </StatusRegion>
             <div className="interactive-actions is-spread">
               <ActionButton secondary onClick={goPreviousLevel}>
                 上一页

@@ -3,6 +3,21 @@ import { isPlaced, type CodeVerdict } from './engine';
 import { tokenKey, tokenText } from './tokens';
 import { Button } from '../kit/Button';
 import { classes } from '../kit/classes';
+import { CodeText, codeClauses, leansLeft } from '../kit/CodeText';
+
+/**
+ * The slots in runs that wrap as one: a slot whose right token closes or
+ * compares (`)`, `;`, `,`, `>`) joins the run of the slot before it, so a
+ * line of slots never starts with one.
+ */
+function slotRuns(correctTokens: readonly string[], slotCount: number): number[][] {
+  const runs: number[][] = [];
+  for (let k = 0; k < slotCount; k++) {
+    if (k > 0 && leansLeft(correctTokens[k])) runs[runs.length - 1].push(k);
+    else runs.push([k]);
+  }
+  return runs;
+}
 
 function layoutClass(step: Pick<ResolvedStep, 'builderLayout'>): string {
   return step.builderLayout === 'lines' ? 'is-line-layout' : 'is-inline-layout';
@@ -19,31 +34,57 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
   const layout = layoutClass(step);
   const verdictClass = codeState === 'wrong' ? 'is-wrong' : codeState === 'correct' ? 'is-correct' : null;
   const body = step.bodyPseudoCode.trim();
+  // The suffix's first clause, when it only closes what the slots hold ("; j++){"
+  // starts with ";"), rides on the last run of slots.
+  const suffix = codeClauses(step.codeShellSuffix);
+  const closing = suffix.length > 0 && leansLeft(suffix[0]) ? suffix.shift() : undefined;
+  const runs = slotRuns(step.correctTokens, step.slotCount);
+  const slot = (k: number) => {
+    const token = selectedTokens[k];
+    const filled = token !== undefined;
+    const name = `代码空位 ${k + 1}`;
+    return (
+      <Button
+        key={k}
+        className={classes('code-slot', filled && 'is-filled', verdictClass)}
+        // The name carries the token a slot holds, so it is heard as well as seen.
+        aria-label={filled ? `${name}：${token}` : name}
+        onClick={filled ? () => onRemoveToken(k) : undefined}
+      >
+        {token ?? ''}
+      </Button>
+    );
+  };
   return (
     <section className={`code-builder-panel code-if-builder ${layout}`} aria-label="代码拼装区">
       <div className="number-row-label">{step.targetLabel}</div>
       <div className="code-if-row">
-        <span className="code-shell-text">{step.codeShellPrefix}</span>
+        <span className="code-shell-text">
+          <CodeText>{step.codeShellPrefix}</CodeText>
+        </span>
         <div className={`code-slot-row compact ${layout}`}>
-          {Array.from({ length: step.slotCount }, (_, k) => {
-            const token = selectedTokens[k];
-            const filled = token !== undefined;
-            const name = `代码空位 ${k + 1}`;
+          {runs.map((run, r) => {
+            const last = r === runs.length - 1;
+            if (run.length === 1 && !(last && closing)) return slot(run[0]);
             return (
-              <Button
-                key={k}
-                className={classes('code-slot', filled && 'is-filled', verdictClass)}
-                // The name carries the token a slot holds, so it is heard as well as seen.
-                aria-label={filled ? `${name}：${token}` : name}
-                onClick={filled ? () => onRemoveToken(k) : undefined}
-              >
-                {token ?? ''}
-              </Button>
+              <span key={`run-${run[0]}`} className="code-slot-run">
+                {run.map(slot)}
+                {last && closing !== undefined && <span className="code-shell-text">{closing}</span>}
+              </span>
             );
           })}
+          {runs.length === 0 && closing !== undefined && <span className="code-shell-text">{closing}</span>}
         </div>
-        {step.codeShellSuffix !== '' && <span className="code-shell-text">{step.codeShellSuffix}</span>}
-        {body !== '' && <span className="code-body-text">{body}</span>}
+        {suffix.length > 0 && (
+          <span className="code-shell-text">
+            <CodeText>{suffix.join(' ')}</CodeText>
+          </span>
+        )}
+        {body !== '' && (
+          <span className="code-body-text">
+            <CodeText>{body}</CodeText>
+          </span>
+        )}
         {step.showClosingBrace && <span className="code-shell-text">{'}'}</span>}
       </div>
     </section>

@@ -1,6 +1,7 @@
 import type { ResolvedScene } from './config';
 import { isVerticalScenePanel, sceneBubbles } from './engine';
 import { cells, classes } from '../kit/classes';
+import { CodeText } from '../kit/CodeText';
 
 export interface CodeSceneCardProps {
   scene: ResolvedScene;
@@ -28,7 +29,11 @@ export function CodeSceneCard({ scene }: CodeSceneCardProps) {
       </div>
       <div className="code-scene-result">
         <span>{scene.conclusion}</span>
-        {scene.pseudoCode !== '' && <strong>{scene.pseudoCode}</strong>}
+        {scene.pseudoCode !== '' && (
+          <strong>
+            <CodeText>{scene.pseudoCode}</CodeText>
+          </strong>
+        )}
       </div>
     </div>
   );

@@ -4,6 +4,7 @@ import type { ResolvedStep } from './config';
 import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
 import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
+import { CodeText } from '../kit/CodeText';
 import { useStage } from '../kit/useStage';
 
 export interface CodeMatchPanelProps {
@@ -43,7 +44,7 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
                 aria-pressed={state.selectedPairId === pair.id}
                 onClick={() => dispatch({ type: 'pick-code', id: pair.id })}
               >
-                {pair.code}
+                <CodeText>{pair.code}</CodeText>
               </Button>
             );
           })}
@@ -66,7 +67,8 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
         {state.matchMessage}
       </div>
       <div className="interactive-actions is-spread">
-        <ActionButton secondary onClick={() => dispatch({ type: 'restart', level: step })}>
+        {/* Every pair made is final: starting over belongs to a level not yet finished. */}
+        <ActionButton secondary disabled={complete} onClick={() => dispatch({ type: 'restart', level: step })}>
           重新配对
         </ActionButton>
         {complete && (

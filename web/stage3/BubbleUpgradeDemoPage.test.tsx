@@ -128,6 +128,10 @@ describe('the upgrade stage page', () => {
     vi.useFakeTimers();
     try {
       const view = render(<BubbleUpgradeDemoPage onBack={() => {}} />);
+      // Focusing the heading queues jsdom's own selectionchange event.
+      act(() => {
+        vi.runOnlyPendingTimers();
+      });
       act(() => button('3').click());
       expect(vi.getTimerCount()).toBe(1);
       view.unmount();

@@ -135,14 +135,17 @@ interface RowButton {
   onClick: () => void;
   /** The way on, shown once the level is passed. */
   forward?: boolean;
+  disabled?: boolean;
 }
 
 function levelActions(state: UpgradeState, level: LevelContent, dispatch: (a: UpgradeAction) => void, onBack: () => void): RowButton[] {
   const press = ([label, action]: ButtonAction) => ({ label, onClick: () => dispatch(action) });
   // Level 1 leaves the stage; the later ones step back a level.
   const back = state.currentLevel === 1 ? { label: '返回模块', onClick: onBack } : press(['上一关', { type: 'goBack' }]);
-  const forward = level.passed(state) ? [{ ...press(level.forward), forward: true }] : [];
-  return [back, ...level.buttons.map(press), ...forward];
+  const passed = level.passed(state);
+  const forward = passed ? [{ ...press(level.forward), forward: true }] : [];
+  // A passed level's own buttons would undo or re-judge a final answer.
+  return [back, ...level.buttons.map((b) => ({ ...press(b), disabled: passed })), ...forward];
 }
 
 function LevelFrame({
@@ -199,6 +202,7 @@ function LevelFrame({
               key={button.label}
               secondary={i === 0}
               data-next-button={button.forward ? '' : undefined}
+              disabled={button.disabled}
               onClick={button.onClick}
             >
               {button.label}

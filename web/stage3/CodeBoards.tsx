@@ -1,8 +1,18 @@
 import type { ReactNode } from 'react';
 import { classes } from '../kit/classes';
 import { type SlotId, blockCode, codeBlocks, slotLabels } from './lessonData';
-import { type Position, type UpgradeAction, type UpgradeState, codeSlotMark, isPlaced, positionMark } from './engine';
+import {
+  type Position,
+  type UpgradeAction,
+  type UpgradeState,
+  codePassed,
+  codeSlotMark,
+  isPlaced,
+  positionMark,
+  positionPassed,
+} from './engine';
 import { Button } from '../kit/Button';
+import { CodeText } from '../kit/CodeText';
 
 interface BoardProps {
   state: UpgradeState;
@@ -12,7 +22,9 @@ interface BoardProps {
 function CodeLine({ indent, fixed, children }: { indent?: 1 | 2; fixed?: boolean; children: string }) {
   return (
     <div className={classes('code-line', indent && `indent-${indent}`, fixed && 'fixed-code')}>
-      <span>{children}</span>
+      <span>
+        <CodeText>{children}</CodeText>
+      </span>
     </div>
   );
 }
@@ -33,6 +45,8 @@ const flagReset = 'flag = false;';
 
 export function PositionBoard({ state, dispatch }: BoardProps) {
   const chosen = state.chosenPosition;
+  // A place that passed its check is final, as is the code below once accepted.
+  const passed = positionPassed(state);
   const place = (p: Position, indent?: 2) => (
     <Button
       className={classes(
@@ -42,6 +56,7 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
         positionMark(state, p),
       )}
       aria-label={chosen === p ? `位置 ${p}：${flagReset}` : undefined}
+      disabled={passed}
       onClick={() => dispatch({ type: 'choosePosition', position: p })}
     >
       {chosen === p ? flagReset : `位置 ${p}`}
@@ -70,6 +85,7 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
 }
 
 export function PlacementBoard({ state, dispatch }: BoardProps) {
+  const passed = codePassed(state);
   const slot = (id: SlotId, indent: 1 | 3) => {
     const held = state.placements[id];
     return (
@@ -81,9 +97,10 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
           codeSlotMark(state, id),
         )}
         aria-label={held !== null ? `${slotLabels[id]}：${blockCode(held)}` : undefined}
+        disabled={passed}
         onClick={() => dispatch({ type: 'clickCodeSlot', slot: id })}
       >
-        {held !== null ? blockCode(held) : slotLabels[id]}
+        {held !== null ? <CodeText>{blockCode(held)}</CodeText> : slotLabels[id]}
       </Button>
     );
   };
@@ -115,11 +132,13 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
                   used && 'is-used',
                   state.selectedBlock === block.id && 'is-selected',
                 )}
-                disabled={used}
+                disabled={used || passed}
                 aria-pressed={state.selectedBlock === block.id}
                 onClick={() => dispatch({ type: 'selectBlock', id: block.id })}
               >
-                <span>{block.code}</span>
+                <span>
+                  <CodeText>{block.code}</CodeText>
+                </span>
                 <small>{block.hint}</small>
               </Button>
             );

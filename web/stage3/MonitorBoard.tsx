@@ -1,3 +1,4 @@
+import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { classes } from '../kit/classes';
 import {
   type CheckpointId,
@@ -8,9 +9,10 @@ import {
   monitorRounds,
   startCheckpoint,
 } from './lessonData';
-import type { UpgradeAction, UpgradeState } from './engine';
+import { type UpgradeAction, type UpgradeState, monitorPassed } from './engine';
 import { NumberRow } from './RoundBoard';
 import { Button } from '../kit/Button';
+import { prefersReducedMotion, revealOffset } from '../kit/reveal';
 
 interface BoardProps {
   state: UpgradeState;
@@ -20,6 +22,7 @@ interface BoardProps {
 function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) {
   const value = state.flagRecords[id];
   const checked = state.monitorChecked;
+  const passed = monitorPassed(state);
   const shown = value === null ? '[]' : `flag = ${value}`;
   return (
     <div className="monitor-slot-wrap">
@@ -31,6 +34,7 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
           checked && value !== null && (value === expectedFlag(id) ? 'is-right' : 'is-wrong'),
         )}
         aria-label={`${checkpointLabel(id)}：${shown}`}
+        disabled={passed}
         onClick={() => dispatch({ type: 'selectCheckpoint', id })}
       >
         <span>{shown}</span>
@@ -44,9 +48,34 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
   );
 }
 
+/** Air kept between the checkpoint being filled and the dock's top edge. */
+const dockGap = 12;
+
+/**
+ * The dock holds to the bottom of the window over the rows, so each newly
+ * active checkpoint is scrolled, when it has to be, to stand wholly above it.
+ */
+function useCheckpointAboveDock(board: RefObject<HTMLElement | null>, active: CheckpointId) {
+  const shown = useRef(active);
+  useLayoutEffect(() => {
+    if (shown.current === active) return;
+    shown.current = active;
+    const slot = board.current?.querySelector('.monitor-slot.is-active');
+    const dock = board.current?.querySelector('.flag-choice-dock');
+    if (!slot || !dock) return;
+    const viewport = document.documentElement.clientHeight || window.innerHeight;
+    const offset = revealOffset([slot.getBoundingClientRect()], viewport - dock.getBoundingClientRect().height, dockGap);
+    if (offset !== 0) window.scrollBy({ top: offset, behavior: prefersReducedMotion() ? 'instant' : 'smooth' });
+  }, [board, active]);
+}
+
 export function MonitorBoard({ state, dispatch }: BoardProps) {
+  // A record that passed its check is final: nothing on the board may rewrite it.
+  const passed = monitorPassed(state);
+  const board = useRef<HTMLElement>(null);
+  useCheckpointAboveDock(board, state.activeCheckpoint);
   return (
-    <section className="monitor-board monitor-board-slots">
+    <section className="monitor-board monitor-board-slots" ref={board}>
       <div className="monitor-board-title">
         <span>每一轮的监视记录</span>
         <em>开始先清零；发生交换后，结束才变 true</em>
@@ -86,10 +115,10 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
           当前填写：<strong>{checkpointLabel(state.activeCheckpoint)}</strong>
         </div>
         <div className="flag-button-row single-flag-chooser">
-          <Button className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}>
+          <Button className="flag-state-button" disabled={passed} onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}>
             flag = true
           </Button>
-          <Button className="flag-state-button" onClick={() => dispatch({ type: 'recordFlag', value: 'false' })}>
+          <Button className="flag-state-button" disabled={passed} onClick={() => dispatch({ type: 'recordFlag', value: 'false' })}>
             flag = false
           </Button>
         </div>

@@ -185,7 +185,9 @@ describe('placement board', () => {
 
   it('draws the skeleton with the fixed declaration and three labelled slots', () => {
     draw(PlacementBoard, atLevel4());
-    expect(screen.getByText('bool flag = false;').closest('.code-line')).toHaveClass('indent-1', 'fixed-code');
+    // A line of code is drawn in clauses, so it is found by the text of the whole line.
+    const declaration = [...document.querySelectorAll('.code-line')].find((line) => line.textContent === 'bool flag = false;');
+    expect(declaration).toHaveClass('indent-1', 'fixed-code');
     expect(slots().map((s) => s.textContent)).toEqual(['位置 1', '位置 2', '位置 3']);
     expect(slots().map((s) => s.classList.contains('indent-3'))).toEqual([true, true, false]);
     expect(screen.getByText('选择一段还没有变暗的代码块。放错了也可以点击左侧代码取回。')).toBeInTheDocument();

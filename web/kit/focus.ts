@@ -1,0 +1,66 @@
+import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+
+/** Moves focus without the jump a browser would add: pages bring things into view themselves. */
+function focusQuietly(el: HTMLElement | null | undefined): boolean {
+  if (!el) return false;
+  el.focus({ preventScroll: true });
+  return document.activeElement === el;
+}
+
+const wayOnSelector = '[data-next-button]';
+
+/**
+ * Keeps keyboard focus with the student inside a page:
+ * - each new view (the page itself, a level, a phase) puts it on the page's
+ *   heading, so a screen reader starts from the new title;
+ * - the way on, when it appears without the view changing, takes it: the
+ *   answer just given finished the level;
+ * - a focused control that is disabled or taken away (a solved level's
+ *   numbers, a reset button that hides itself) hands it to the way on, else
+ *   the first live control of the level's card, else the heading, rather than
+ *   letting it fall back to the page body.
+ */
+export function useFocusFollows(page: RefObject<HTMLElement | null>, viewKey: unknown): void {
+  const shownView = useRef<{ key: unknown } | null>(null);
+  // The way on as the last view change or mutation left it.
+  const wayOn = useRef<Element | null>(null);
+
+  useLayoutEffect(() => {
+    const root = page.current;
+    if (!root || (shownView.current !== null && Object.is(shownView.current.key, viewKey))) return;
+    shownView.current = { key: viewKey };
+    wayOn.current = root.querySelector(wayOnSelector);
+    focusQuietly(root.querySelector<HTMLElement>('h1'));
+  });
+
+  useEffect(() => {
+    const root = page.current;
+    if (!root || typeof MutationObserver !== 'function') return undefined;
+    let last: HTMLElement | null = null;
+    const onFocusIn = (event: FocusEvent) => {
+      last = event.target instanceof HTMLElement ? event.target : null;
+    };
+    const lost = () => {
+      if (last === null) return false;
+      const active = document.activeElement;
+      const away = active === null || active === document.body || active === last;
+      return away && (!last.isConnected || (last as HTMLButtonElement).disabled === true);
+    };
+    const observer = new MutationObserver(() => {
+      const next = root.querySelector<HTMLElement>(wayOnSelector);
+      if (next !== wayOn.current) {
+        wayOn.current = next;
+        if (focusQuietly(next)) return;
+      }
+      if (!lost()) return;
+      const card = root.querySelector('main');
+      [next, card?.querySelector<HTMLElement>('button:not(:disabled)'), root.querySelector<HTMLElement>('h1')].some(focusQuietly);
+    });
+    root.addEventListener('focusin', onFocusIn);
+    observer.observe(root, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled'] });
+    return () => {
+      observer.disconnect();
+      root.removeEventListener('focusin', onFocusIn);
+    };
+  }, [page]);
+}
