@@ -118,7 +118,7 @@ describe('SettingsPopover on a narrow window', () => {
   function openAt(windowWidth: number, left: number) {
     vi.spyOn(document.documentElement, 'clientWidth', 'get').mockReturnValue(windowWidth);
     vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
-      const shift = this.style.translate === '' ? 0 : parseFloat(this.style.translate);
+      const shift = this.style.transform === '' ? 0 : parseFloat(this.style.transform.replace('translateX(', ''));
       return DOMRect.fromRect({ x: left + shift, y: 50, width: 230, height: 160 });
     });
     return userEvent.setup().click(settingsButton());
@@ -129,21 +129,21 @@ describe('SettingsPopover on a narrow window', () => {
   it.each([
     ['stays flush where it hangs when it fits', 1280, 1000, ''],
     ['stays put touching the right edge', 390, 160, ''],
-    ['slides right when it would start left of the window', 390, -105, '113px 0'],
-    ['slides left when it would end past the window', 390, 300, '-148px 0'],
-  ])('%s', async (_what, windowWidth, left, translate) => {
+    ['slides right when it would start left of the window', 390, -105, 'translateX(113px)'],
+    ['slides left when it would end past the window', 390, 300, 'translateX(-148px)'],
+  ])('%s', async (_what, windowWidth, left, transform) => {
     render(<Harness initial={stage1Defaults} panelClassName="code-settings-panel" />);
     await openAt(windowWidth, left);
-    expect((panel() as HTMLElement).style.translate).toBe(translate);
+    expect((panel() as HTMLElement).style.transform).toBe(transform);
   });
 
   it('places itself again when the window is resized', async () => {
     render(<Harness initial={stage1Defaults} />);
     await openAt(1280, 1000);
-    expect((panel() as HTMLElement).style.translate).toBe('');
+    expect((panel() as HTMLElement).style.transform).toBe('');
     vi.spyOn(document.documentElement, 'clientWidth', 'get').mockReturnValue(1100);
     act(() => void window.dispatchEvent(new Event('resize')));
-    expect((panel() as HTMLElement).style.translate).toBe('-138px 0');
+    expect((panel() as HTMLElement).style.transform).toBe('translateX(-138px)');
   });
 });
 

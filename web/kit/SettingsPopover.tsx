@@ -38,7 +38,8 @@ const edgeGap = 8;
 
 /**
  * Hangs where the stylesheet puts it while that is on screen; on a narrow
- * window the panel would reach past an edge of it, so it is slid back in.
+ * window the panel would reach past an edge of it, so it is slid back in
+ * (by transform: Chromium before 104 ignores the translate property).
  */
 function useKeptOnScreen(open: boolean) {
   const ref = useRef<HTMLDivElement>(null);
@@ -46,13 +47,13 @@ function useKeptOnScreen(open: boolean) {
     const panel = ref.current;
     if (!open || !panel) return undefined;
     const place = () => {
-      panel.style.translate = '';
+      panel.style.transform = '';
       const { left, right } = panel.getBoundingClientRect();
       const width = document.documentElement.clientWidth;
       let shift = 0;
       if (right > width) shift = width - edgeGap - right;
       if (left + shift < 0) shift = edgeGap - left;
-      if (shift !== 0) panel.style.translate = `${shift}px 0`;
+      if (shift !== 0) panel.style.transform = `translateX(${shift}px)`;
     };
     place();
     window.addEventListener('resize', place);
