@@ -21,16 +21,19 @@ afterAll(async () => {
   if (lesson) expect(await lesson.stop()).toBe(0);
 });
 
+// WebKitGTK's window under a bare X server never becomes the active window,
+// so no focus() call in it takes effect (a button's neither): where focus goes
+// is checked in the engines that can show it.
 describe.each([
-  ['an old Chromium', oldChromiumDriver],
-  ['Firefox ESR', firefoxDriver],
-  ['WebKitGTK', webkitDriver],
-])('the lesson in %s', { timeout: 900_000 }, (_, launch: () => Promise<LessonDriver>) => {
+  ['an old Chromium', oldChromiumDriver, true],
+  ['Firefox ESR', firefoxDriver, true],
+  ['WebKitGTK', webkitDriver, false],
+])('the lesson in %s', { timeout: 900_000 }, (_, launch: () => Promise<LessonDriver>, focus: boolean) => {
   it('walks every page, level and state at a laptop and a phone size without a fault or an error', async () => {
     const started = Date.now();
     const driver = await launch();
     try {
-      const problems = await walkProblems(driver, lesson.url, { sizes });
+      const problems = await walkProblems(driver, lesson.url, { sizes, focus });
       console.info(`${driver.engine}: the walk took ${Math.round((Date.now() - started) / 1000)} s`);
       expect(problems).toEqual([]);
 

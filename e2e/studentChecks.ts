@@ -7,6 +7,8 @@ export interface StudentCheckOptions {
   phone: boolean;
   /** The page was opened with `prefers-reduced-motion: reduce`. */
   reducedMotion: boolean;
+  /** Where keyboard focus rests is checked. */
+  focus: boolean;
 }
 
 /**
@@ -27,7 +29,9 @@ export function studentProblems(options: StudentCheckOptions): string[] {
   };
 
   const active = document.activeElement;
-  if (active === null || active === document.body) problems.push('keyboard focus has fallen back to the page body');
+  if (!options.focus) {
+    // The engine cannot show where focus goes.
+  } else if (active === null || active === document.body) problems.push('keyboard focus has fallen back to the page body');
   else if ((active as HTMLButtonElement).disabled) problems.push(`keyboard focus rests on a disabled control: ${describe(active)}`);
 
   if (options.phone) {

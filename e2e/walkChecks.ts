@@ -164,6 +164,8 @@ export interface WalkOptions {
    * animations lifted, nothing may be left looping.
    */
   reducedMotion?: boolean;
+  /** Where keyboard focus rests is checked (unless the engine cannot show it). */
+  focus?: boolean;
   /** Further checks at a state and size, e.g. an accessibility audit. */
   extra?: (state: LessonState, width: number, height: number) => Promise<string[]>;
 }
@@ -181,7 +183,7 @@ export async function walkProblems(driver: LessonDriver, url: string, options: W
       // Sizes are measured with the hold on (a control mid-animation would
       // lie about its size); what keeps moving is only seen with it lifted.
       await holdStill(driver, false);
-      for (const p of await driver.evaluate(studentProblems, { phone: false, reducedMotion: true })) {
+      for (const p of await driver.evaluate(studentProblems, { phone: false, reducedMotion: true, focus: options.focus ?? true })) {
         problems.push(`${state.name} with reduced motion: ${p}`);
       }
       await holdStill(driver);
@@ -194,7 +196,7 @@ export async function walkProblems(driver: LessonDriver, url: string, options: W
         const reach = await driver.evaluate(flagChoiceOutOfReach);
         if (reach) problems.push(`${at}: ${reach}`);
       }
-      for (const p of await driver.evaluate(studentProblems, { phone: width <= 640, reducedMotion: false })) {
+      for (const p of await driver.evaluate(studentProblems, { phone: width <= 640, reducedMotion: false, focus: options.focus ?? true })) {
         problems.push(`${at}: ${p}`);
       }
       if (options.extra) for (const p of await options.extra(state, width, height)) problems.push(`${at}: ${p}`);
