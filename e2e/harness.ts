@@ -4,23 +4,13 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, expect } from 'vitest';
+import { launchChromium } from '../tools/debian-chromium.mjs';
 
 export const repoRoot = resolve(import.meta.dirname, '..');
 export const launcherBinary = process.env.MOSSBEAM_BIN ?? join(repoRoot, 'build/launcher/mossbeam');
 export const distDir = process.env.MOSSBEAM_DIST_DIR ?? join(repoRoot, 'dist');
-
-export const chromiumFlags = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 
 export interface RunningLesson {
   url: string;
@@ -111,9 +101,7 @@ export async function startLesson(): Promise<RunningLesson> {
   return { url, child, stdout: () => out, stderr: () => err, exited, stop };
 }
 
-export async function launchChromium(): Promise<Browser> {
-  return chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumFlags });
-}
+export { launchChromium };
 
 /** A fresh page at the lesson address with the given viewport. */
 export async function openLesson(browser: Browser, url: string, viewport = { width: 1280, height: 900 }): Promise<Page> {

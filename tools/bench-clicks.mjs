@@ -22,9 +22,9 @@ import { spawn } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
 import { serveSites } from './bench-serve.mjs';
 import { summariseTrace } from './bench-trace.mjs';
+import { launchChromium } from './debian-chromium.mjs';
 
 const [launcher, bareDist] = process.argv.slice(2);
 if (!launcher || !bareDist) {
@@ -277,20 +277,7 @@ const fromFolder = statSync(launcher).isDirectory();
 const { ports, stop: stopServer } = await serveSites({ bare: { root: bareDist }, ...(fromFolder ? { lesson: { root: launcher } } : {}) });
 const bareUrl = `http://127.0.0.1:${ports.bare}/`;
 const lesson = fromFolder ? { url: `http://127.0.0.1:${ports.lesson}`, stop: async () => {} } : await startLauncher();
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  // The same flags as the end-to-end tests.
-  args: [
-    '--headless',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const browser = await launchChromium();
 
 const lessonRuns = [];
 const bareRuns = [];

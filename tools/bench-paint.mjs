@@ -8,8 +8,8 @@
 //   lesson with an empty stylesheet and a static page, to see where time goes.
 import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
 import { serveSites } from './bench-serve.mjs';
+import { launchChromium } from './debian-chromium.mjs';
 
 const [lessonDist, bareDist] = process.argv.slice(2);
 if (!lessonDist || !bareDist) {
@@ -32,20 +32,7 @@ if (variants) {
 }
 
 const { ports, stop } = await serveSites(sites);
-// The same flags as the end-to-end tests.
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: [
-    '--headless',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const browser = await launchChromium();
 
 async function firstPaint(url) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
