@@ -101,44 +101,15 @@ describe('the upgrade stage page', () => {
     expect(getItem).not.toHaveBeenCalled();
   });
 
-  it('shows a placement first and the row verdict after it', () => {
-    vi.useFakeTimers();
-    try {
-      render(<BubbleUpgradeDemoPage onBack={() => {}} />);
-      for (const n of ['3', '5', '6', '7']) {
-        act(() => button(n).click());
-        act(() => {
-          vi.runAllTimers();
-        });
-      }
-      act(() => button('8').click());
-      expect(feedbackTitle()).toBe('正在填写第 3 轮');
-      expect(screen.getByText('已把 8 放入第 5 个位置。继续用数字组件填写下一格。')).toBeInTheDocument();
-      act(() => {
-        vi.runAllTimers();
-      });
-      expect(feedbackTitle()).toBe('第 3 轮填写正确');
-      expect(button('结束排序')).toBeEnabled();
-    } finally {
-      vi.useRealTimers();
-    }
-  });
-
-  it('leaving the page drops a row verdict still waiting', () => {
-    vi.useFakeTimers();
-    try {
-      const view = render(<BubbleUpgradeDemoPage onBack={() => {}} />);
-      // Focusing the heading queues jsdom's own selectionchange event.
-      act(() => {
-        vi.runOnlyPendingTimers();
-      });
-      act(() => button('3').click());
-      expect(vi.getTimerCount()).toBe(1);
-      view.unmount();
-      expect(vi.getTimerCount()).toBe(0);
-    } finally {
-      vi.useRealTimers();
-    }
+  it('numbers clicked in quick succession fill the row in order, and the last brings its verdict', () => {
+    render(<BubbleUpgradeDemoPage onBack={() => {}} />);
+    // No pause between the clicks: nothing may wait for a timer to move the cursor on.
+    for (const n of ['3', '5', '6', '7']) act(() => button(n).click());
+    expect(feedbackTitle()).toBe('正在填写第 3 轮');
+    expect(screen.getByText('已把 7 放入第 4 个位置。继续用数字组件填写下一格。')).toBeInTheDocument();
+    act(() => button('8').click());
+    expect(feedbackTitle()).toBe('第 3 轮填写正确');
+    expect(button('结束排序')).toBeEnabled();
   });
 
   it('every way home calls onBack, on each level and on the summary', async () => {

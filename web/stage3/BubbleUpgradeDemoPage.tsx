@@ -10,7 +10,6 @@ import {
   level1Solved,
   levelFeedback,
   monitorPassed,
-  placementToEvaluate,
   positionPassed,
   reduce,
 } from './engine';
@@ -21,7 +20,7 @@ import { StageSummary } from './StageSummary';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import { ActionButton } from '../kit/Button';
-import { usePageTimers, useStage } from '../kit/useStage';
+import { useStage } from '../kit/useStage';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
@@ -215,13 +214,7 @@ function LevelFrame({
 }
 
 export function BubbleUpgradeDemoPage({ onBack, survey }: BubbleUpgradeDemoPageProps) {
-  // Leaving the page drops any row judgement still waiting.
-  const later = usePageTimers();
-  const { state, dispatch: send } = useStage(reduce, initialState, (before, action, after, dispatch) => {
-    const judgement = placementToEvaluate(before, action, after);
-    // The placement's own feedback shows first; the row's verdict replaces it.
-    if (judgement) later(() => dispatch(judgement), 0);
-  });
+  const { state, dispatch: send } = useStage(reduce, initialState);
 
   const board =
     state.currentLevel === 1 ? (

@@ -2,18 +2,12 @@ import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { type CheckpointId, type FlagValue, checkpointIds, expectedFlag } from './lessonData';
-import { type UpgradeAction, type UpgradeState, initialState, placementToEvaluate, reduce } from './engine';
+import { type UpgradeAction, type UpgradeState, initialState, reduce } from './engine';
 import { PlacementBoard, PositionBoard } from './CodeBoards';
 import { MonitorBoard } from './MonitorBoard';
 import { RoundBoard } from './RoundBoard';
 
-function play(state: UpgradeState, ...actions: UpgradeAction[]): UpgradeState {
-  return actions.reduce((s, action) => {
-    const next = reduce(s, action);
-    const judgement = placementToEvaluate(s, action, next);
-    return judgement ? reduce(next, judgement) : next;
-  }, state);
-}
+const play = (state: UpgradeState, ...actions: UpgradeAction[]): UpgradeState => actions.reduce(reduce, state);
 
 const digits = (...ns: number[]): UpgradeAction[] => ns.map((choice) => ({ type: 'chooseDigit', choice }));
 

@@ -9,21 +9,11 @@ import {
   flagsAllCorrect,
   initialState,
   level1Solved,
-  placementToEvaluate,
   positionMark,
   reduce,
 } from './engine';
 
-/** Applies actions the way the page does: a number placement is followed by the judgement of its row. */
-function play(state: UpgradeState, ...actions: UpgradeAction[]): UpgradeState {
-  let s = state;
-  for (const action of actions) {
-    const next = reduce(s, action);
-    const judgement = placementToEvaluate(s, action, next);
-    s = judgement ? reduce(next, judgement) : next;
-  }
-  return s;
-}
+const play = (state: UpgradeState, ...actions: UpgradeAction[]): UpgradeState => actions.reduce(reduce, state);
 
 const digits = (...ns: number[]): UpgradeAction[] => ns.map((choice) => ({ type: 'chooseDigit', choice }));
 const endSort: UpgradeAction = { type: 'chooseDigit', choice: '结束排序' };
@@ -48,7 +38,7 @@ const level4Solved = () =>
   play(atLevel4(), ...place('swap', 'slot1'), ...place('flagTrue', 'slot2'), ...place('breakIf', 'slot3'), { type: 'checkCode' });
 
 describe('level 1: filling rounds 3 and 4', () => {
-  it('shows the placement first and judges the row a moment later', () => {
+  it('shows the placement and moves the cursor on at once, so a quick second number fills the next gap', () => {
     const placed = reduce(initialState(), { type: 'chooseDigit', choice: 6 });
     expect(placed.roundRows[3]).toEqual(['6', '', '', '', '']);
     expect(placed.fillFeedback).toEqual({
@@ -56,11 +46,8 @@ describe('level 1: filling rounds 3 and 4', () => {
       title: '正在填写第 3 轮',
       text: '已把 6 放入第 1 个位置。继续用数字组件填写下一格。',
     });
-    // The cursor moves only when the row is judged.
-    expect(placed.activeIndex).toBe(0);
-    const judged = play(initialState(), ...digits(6));
-    expect(judged.activeIndex).toBe(1);
-    expect(judged.fillFeedback).toEqual(placed.fillFeedback);
+    expect(placed.activeIndex).toBe(1);
+    expect(reduce(placed, { type: 'chooseDigit', choice: 3 }).roundRows[3]).toEqual(['6', '3', '', '', '']);
   });
 
   it('solves by a correct round 3 and then ending the sort early', () => {
@@ -199,19 +186,6 @@ describe('level 1: filling rounds 3 and 4', () => {
     expect(level1Solved(s)).toBe(false);
     expect(s.flagRecords['2-end']).toBe('true');
     expect(play(s, { type: 'enterLevel2' })).toBe(s);
-  });
-
-  it('drops a judgement whose row was replaced before it ran', () => {
-    const before = play(initialState(), ...digits(3, 5, 6, 7));
-    const placed = reduce(before, { type: 'chooseDigit', choice: 8 });
-    const judgement = placementToEvaluate(before, { type: 'chooseDigit', choice: 8 }, placed)!;
-    const refilled = reduce(placed, { type: 'refillRound', round: 3 });
-    expect(reduce(refilled, judgement)).toBe(refilled);
-  });
-
-  it('never judges the end choice as a placement', () => {
-    const s = round3Correct();
-    expect(placementToEvaluate(s, endSort, reduce(s, endSort))).toBeNull();
   });
 });
 

@@ -157,7 +157,6 @@ function firstEmptyCheckpoint(records: FlagRecords): CheckpointId | undefined {
 
 export type UpgradeAction =
   | { type: 'chooseDigit'; choice: DigitChoice }
-  | { type: 'evaluateRound'; round: FillRound; row: RoundRow }
   | { type: 'selectRoundSlot'; round: FillRound; index: number }
   | { type: 'refillRound'; round: FillRound }
   | { type: 'restartLevel1' }
@@ -179,21 +178,6 @@ export type UpgradeAction =
   | { type: 'showSummary' }
   | { type: 'goBack' }
   | { type: 'restartStage' };
-
-/**
- * The judgement a number placement calls for: its round and the row it produced.
- * The page runs it a moment later, so the placement's own feedback is shown first.
- */
-export function placementToEvaluate(
-  before: UpgradeState,
-  action: UpgradeAction,
-  after: UpgradeState,
-): Extract<UpgradeAction, { type: 'evaluateRound' }> | null {
-  if (action.type !== 'chooseDigit' || action.choice === endChoice) return null;
-  const round = before.activeRound;
-  if (before.roundRows[round] === after.roundRows[round]) return null;
-  return { type: 'evaluateRound', round, row: after.roundRows[round] };
-}
 
 function chooseDigit(s: UpgradeState, choice: DigitChoice): UpgradeState {
   if (level1Solved(s)) return s;
@@ -221,17 +205,19 @@ function chooseDigit(s: UpgradeState, choice: DigitChoice): UpgradeState {
   const r = s.activeRound;
   const k = s.activeIndex;
   const row = s.roundRows[r].map((entry, i) => (i === k ? String(choice) : entry));
-  return {
+  const placed = {
     ...s,
     roundRows: { ...s.roundRows, [r]: row },
     fillFeedback: feedback('idle', `正在填写第 ${r} 轮`, `已把 ${choice} 放入第 ${k + 1} 个位置。继续用数字组件填写下一格。`),
   };
+  // The row is judged with the placement, not a moment after it: a second
+  // number chosen quickly, as on a slow computer, must go to the next gap and
+  // not over the number just placed. Until the row is whole, the judgement
+  // only moves the cursor, so the placement's feedback is what shows.
+  return evaluateRound(placed, r, row);
 }
 
 function evaluateRound(s: UpgradeState, r: FillRound, row: RoundRow): UpgradeState {
-  // A later placement, a refill or a restart has replaced this row since the
-  // judgement was scheduled; the newer row has its own judgement coming.
-  if (s.roundRows[r] !== row || level1Solved(s)) return s;
   if (row.some((entry) => normalizeEntry(entry) === '')) {
     return { ...s, activeRound: r, activeIndex: firstEmptyIndex(row) };
   }
@@ -388,8 +374,6 @@ export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
   switch (action.type) {
     case 'chooseDigit':
       return chooseDigit(s, action.choice);
-    case 'evaluateRound':
-      return evaluateRound(s, action.round, action.row);
     case 'selectRoundSlot':
       return selectRoundSlot(s, action.round, action.index);
     case 'refillRound':
