@@ -30,7 +30,7 @@ export interface LessonDriver {
   /** Engine and version, as the browser reports them. */
   readonly engine: string;
   goto: (url: string) => Promise<void>;
-  /** Waits until the target is shown and enabled, then clicks it. */
+  /** Waits until the target is shown, enabled and not covered, then clicks it. */
   click: (target: Target) => Promise<void>;
   /** How many shown elements match the target now. */
   count: (target: Target) => Promise<number>;
@@ -58,8 +58,8 @@ interface FindRequest {
 }
 
 /**
- * Runs in the page: waits for the target (shown, and enabled when it is to be
- * clicked) and marks it, so the driver can click it by a plain selector.
+ * Runs in the page: waits for the target (shown, and when it is to be clicked,
+ * enabled and not covered at its centre) and marks it, so the driver can click it by a plain selector.
  * Returns how many match; throws when a unique target is ambiguous or never comes.
  */
 async function findInPage({ target, mark, timeout }: FindRequest): Promise<number> {
@@ -96,6 +96,27 @@ async function findInPage({ target, mark, timeout }: FindRequest): Promise<numbe
         (target.name === undefined || nameOf(el) === target.name) &&
         (target.text === undefined || squash(el.textContent ?? '').includes(target.text)),
     );
+  // What a pointer at the element's centre would land on, once it is scrolled
+  // into view as a student would scroll to it (nearest first, then centred
+  // when something sticky stands over it there).
+  const hitAtCentre = (el: Element) => {
+    const r = el.getBoundingClientRect();
+    return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  };
+  const lands = (el: Element) => {
+    const hit = hitAtCentre(el);
+    return hit !== null && (hit === el || el.contains(hit));
+  };
+  const pointerReaches = (el: Element) => {
+    el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    if (lands(el)) return true;
+    el.scrollIntoView({ block: 'center', inline: 'nearest' });
+    return lands(el);
+  };
+  const coverOf = (el: Element) => {
+    const hit = hitAtCentre(el);
+    return hit ? `${hit.tagName.toLowerCase()}.${[...hit.classList].join('.')}` : 'nothing at its centre';
+  };
   const deadline = Date.now() + timeout;
   for (;;) {
     const found = matches();
@@ -103,12 +124,19 @@ async function findInPage({ target, mark, timeout }: FindRequest): Promise<numbe
     if (target.nth === undefined && found.length > 1) throw new Error(`${found.length} elements match ${JSON.stringify(target)}`);
     const el = found[target.nth ?? 0];
     const enabled = el && !(el as HTMLButtonElement).disabled && el.getAttribute('aria-disabled') !== 'true';
-    if (el && enabled) {
+    if (el && enabled && pointerReaches(el)) {
       for (const old of document.querySelectorAll('[data-walk-target]')) old.removeAttribute('data-walk-target');
       el.setAttribute('data-walk-target', '');
       return found.length;
     }
-    if (Date.now() > deadline) throw new Error(`no enabled element matches ${JSON.stringify(target)}`);
+    if (Date.now() > deadline) {
+      const why = !el
+        ? 'no element matches'
+        : enabled
+          ? `something covers the element that matches: ${coverOf(el)}`
+          : 'no enabled element matches';
+      throw new Error(`${why} ${JSON.stringify(target)}`);
+    }
     await new Promise((r) => setTimeout(r, 30));
   }
 }
@@ -156,7 +184,11 @@ export function playwrightDriver(page: Page): LessonDriver {
   });
   return withFinding(`Chromium ${page.context().browser()?.version() ?? ''}`, {
     goto: async (url) => void (await page.goto(url)),
-    clickMarked: () => page.locator(markSelector).click({ timeout: waitMs }),
+    // The page has already found the target shown, enabled and uncovered.
+    // Playwright's own wait for a still box counts animation frames, and
+    // headless Chromium now and then stops drawing them for good: the click
+    // would then wait out its whole timeout on a button that is right there.
+    clickMarked: () => page.locator(markSelector).click({ force: true, timeout: waitMs }),
     evaluate: (fn, arg) => page.evaluate(fn as (arg: unknown) => Awaited<ReturnType<typeof fn>>, arg),
     setViewport: (width, height) => page.setViewportSize({ width, height }),
     restPointer: () => page.mouse.move(0, 0),
