@@ -69,7 +69,9 @@ LINT_PACKAGES := clang-format clang-tidy
 PRETTIER_FILES := 'web/**/*.{ts,tsx,css,html}' 'e2e/**/*.ts' 'tools/**/*.{ts,mjs}' '*.{ts,js}'
 CXX_FILES = $(shell git ls-files 'launcher/*.cpp' 'launcher/*.hpp' 'launcher/*.c' 2>/dev/null || find launcher -name '*.[ch]pp' -o -name '*.c')
 # The program's own code; tests and fuzz targets are checked by the compiler and sanitizers.
-TIDY_FILES = $(filter launcher/src/%.cpp launcher/main.cpp,$(CXX_FILES))
+# The server, which takes the rest together to analyse, goes first and alone
+# on one core while the other works through the rest.
+TIDY_FILES = launcher/src/server.cpp $(filter-out launcher/src/server.cpp,$(filter launcher/src/%.cpp launcher/main.cpp,$(CXX_FILES)))
 
 lint: node_modules/.package-lock.json $(DIST)/index.html
 	@tools/ensure-packages.sh $(LINT_PACKAGES)
@@ -78,7 +80,7 @@ lint: node_modules/.package-lock.json $(DIST)/index.html
 	npx prettier --check $(PRETTIER_FILES)
 	clang-format --dry-run -Werror $(CXX_FILES)
 	$(LAUNCHER_CONFIGURE)
-	printf '%s\n' $(TIDY_FILES) | xargs -P2 -n2 clang-tidy -p $(LAUNCHER_BUILD) --quiet
+	printf '%s\n' $(TIDY_FILES) | xargs -P2 -n1 clang-tidy -p $(LAUNCHER_BUILD) --quiet
 
 format: node_modules/.package-lock.json
 	@tools/ensure-packages.sh clang-format
@@ -128,10 +130,13 @@ test-windows: windows
 
 # The launcher's unit tests and its integration, hostile input, load, child
 # and accept tests, all against a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report fails the run. The browser, Wine
+# UndefinedBehaviorSanitizer; any report fails the run. That build keeps its
+# assertions and is optimised and described for debuggers only as far as the
+# sanitizers' reports need (-O1, line tables): it compiles in half the time. The browser, Wine
 # and release tests use the release build.
 test-launcher: $(DIST)/index.html node_modules/.package-lock.json
-	cmake -S launcher -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSSBEAM_SANITIZE=ON -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
+	cmake -S launcher -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG='-O1 -g1' -DMOSSBEAM_SANITIZE=ON \
+	  -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
 	cmake --build $(ASAN_BUILD) -j2
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error
 	MOSSBEAM_BIN=$(ASAN_BUILD)/mossbeam npx vitest run --config vitest.e2e.config.ts $(wildcard $(LAUNCHER_E2E))
