@@ -291,14 +291,21 @@ async function settled() {
   await Promise.all(glides.map((a) => a.finished.catch(() => undefined)));
 }
 
-/** Every code-reading problem of the page at each width, the page left at the last. */
-async function codeProblemsAtEveryWidth(page: Page): Promise<string[]> {
+/**
+ * Every code-reading problem of the page at each width, the page left at the
+ * last; on the matching level, also each width where code leaves its place
+ * left of the meanings.
+ */
+async function codeProblemsAtEveryWidth(page: Page, matching = false): Promise<string[]> {
   const found: string[] = [];
   for (const [k, width] of widths.entries()) {
     await page.setViewportSize({ width, height: 768 });
     // Settled at the widest, so that the step to the narrowest meets any glide at its start.
     if (k === 0) await page.evaluate(settled);
     for (const p of await page.evaluate(codeReadingProblems)) found.push(`${width}: ${p}`);
+    if (!matching) continue;
+    const sides = await page.evaluate(matchSides);
+    if (sides.codeRight > sides.meaningLeft || sides.topsApart >= 2) found.push(`${width}: ${JSON.stringify(sides)}`);
   }
   return found;
 }
@@ -386,13 +393,7 @@ describe('stage 2, walked once: code reads as code at every width, and left and 
     ])('%s: each card reads as code, left of its meaning, at every width', async (_, act) => {
       await page.setViewportSize({ width: 1366, height: 768 });
       await act();
-      const found = await codeProblemsAtEveryWidth(page);
-      for (const width of widths) {
-        await page.setViewportSize({ width, height: 768 });
-        const sides = await page.evaluate(matchSides);
-        if (sides.codeRight > sides.meaningLeft || sides.topsApart >= 2) found.push(`${width}: ${JSON.stringify(sides)}`);
-      }
-      expect(found).toEqual([]);
+      expect(await codeProblemsAtEveryWidth(page, true)).toEqual([]);
     });
   });
 
