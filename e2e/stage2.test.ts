@@ -2,7 +2,7 @@
 // with a content override already in local storage when the page loads.
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { lessonInBrowser } from './harness';
 
 const storageKey = 'mossbeam.bubbleCodeInteractiveConfig.v7';
@@ -163,8 +163,52 @@ describe('stage 2 in Chromium through the launcher', () => {
     await page.context().close();
   });
 
+  // Each way off the completion page needs its own walk there; the restart
+  // comes last on the page walked for the layouts, and opens the level-1 layout.
+  describe('one walk to the completion page at 900 px', () => {
+    let page: Page;
+    beforeAll(async () => {
+      page = await openWithOverride({ width: 900, height: 900 });
+      await enterStage2(page);
+      await walkToCompletion(page);
+    });
+    afterAll(() => page.context().close());
+
+    it.each([900, 740])('lays out at %ipx: completion', async (width) => {
+      await page.setViewportSize({ width, height: 900 });
+      // The program never wraps: it scrolls sideways inside its block instead.
+      const block = page.locator('.code-final-panel pre');
+      const lineHeight = await block.evaluate((el) => parseFloat(getComputedStyle(el).lineHeight));
+      const box = await block.evaluate((el) => ({ height: el.clientHeight, padding: parseFloat(getComputedStyle(el).paddingTop) * 2 }));
+      expect(Math.round((box.height - box.padding) / lineHeight)).toBe(26);
+      // At 920px and below the explanations stand under the program.
+      const [program, explain] = await Promise.all(['.code-final-panel', '.code-explain-panel'].map((s) => page.locator(s).boundingBox()));
+      expect(explain!.y).toBeGreaterThan(program!.y + program!.height - 1);
+      await shot(page, `completion-${width}`);
+    });
+
+    it('completion button 重新挑战本阶段 restarts stage 2 at level 1 with empty slots', async () => {
+      await page.locator('.code-completion-actions').getByRole('button', { name: '重新挑战本阶段' }).click();
+      await expectTitle(page, titles[0]);
+      expect(await page.locator('.code-slot').allTextContents()).toEqual(['', '', '']);
+      expect(await page.locator('.interactive-status-line').count()).toBe(0);
+    });
+
+    it('lays out at 740px: level1', async () => {
+      await page.setViewportSize({ width: 740, height: 900 });
+      // The header stacks with its actions under the title; slots and cards shrink.
+      const [heading, actions] = await Promise.all(
+        ['.interactive-header h1', '.interactive-header-actions'].map((s) => page.locator(s).boundingBox()),
+      );
+      expect(actions!.y).toBeGreaterThan(heading!.y + heading!.height - 1);
+      expect(await token(page, 'a[j]').evaluate((el) => getComputedStyle(el).fontSize)).toBe('19px');
+      await pickAll(page, ['a[j]', '>']);
+      expect(await page.locator('.code-slot.is-filled').allTextContents()).toEqual(['a[j]', '>']);
+      await shot(page, 'level1-740');
+    });
+  });
+
   it.each([
-    ['重新挑战本阶段', 'restarts stage 2 at level 1 with empty slots'],
     ['进入第三阶段', 'opens stage 3'],
     ['返回体验首页', 'goes home from the action row'],
   ])('completion button %s %s', async (button) => {
@@ -172,11 +216,7 @@ describe('stage 2 in Chromium through the launcher', () => {
     await enterStage2(page);
     await walkToCompletion(page);
     await page.locator('.code-completion-actions').getByRole('button', { name: button }).click();
-    if (button === '重新挑战本阶段') {
-      await expectTitle(page, titles[0]);
-      expect(await page.locator('.code-slot').allTextContents()).toEqual(['', '', '']);
-      expect(await page.locator('.interactive-status-line').count()).toBe(0);
-    } else if (button === '进入第三阶段') {
+    if (button === '进入第三阶段') {
       await page.locator('.interactive-header', { hasText: '第三阶段' }).waitFor();
       expect(await page.locator('.code-completion-page').count()).toBe(0);
     } else {
@@ -191,37 +231,6 @@ describe('stage 2 in Chromium through the launcher', () => {
     await walkToCompletion(page);
     await page.locator('.code-completion-header').getByRole('button', { name: '返回体验首页' }).click();
     await expectTitle(page, '冒泡排序互动闯关');
-    await page.context().close();
-  });
-
-  it.each([
-    [900, 'completion'],
-    [740, 'completion'],
-    [740, 'level1'],
-  ] as const)('lays out at %ipx: %s', async (width, what) => {
-    const page = await openWithOverride({ width, height: 900 });
-    await enterStage2(page);
-    if (what === 'completion') {
-      await walkToCompletion(page);
-      // The program never wraps: it scrolls sideways inside its block instead.
-      const block = page.locator('.code-final-panel pre');
-      const lineHeight = await block.evaluate((el) => parseFloat(getComputedStyle(el).lineHeight));
-      const box = await block.evaluate((el) => ({ height: el.clientHeight, padding: parseFloat(getComputedStyle(el).paddingTop) * 2 }));
-      expect(Math.round((box.height - box.padding) / lineHeight)).toBe(26);
-      // At 920px and below the explanations stand under the program.
-      const [program, explain] = await Promise.all(['.code-final-panel', '.code-explain-panel'].map((s) => page.locator(s).boundingBox()));
-      expect(explain!.y).toBeGreaterThan(program!.y + program!.height - 1);
-    } else {
-      // The header stacks with its actions under the title; slots and cards shrink.
-      const [heading, actions] = await Promise.all(
-        ['.interactive-header h1', '.interactive-header-actions'].map((s) => page.locator(s).boundingBox()),
-      );
-      expect(actions!.y).toBeGreaterThan(heading!.y + heading!.height - 1);
-      expect(await token(page, 'a[j]').evaluate((el) => getComputedStyle(el).fontSize)).toBe('19px');
-      await pickAll(page, ['a[j]', '>']);
-      expect(await page.locator('.code-slot.is-filled').allTextContents()).toEqual(['a[j]', '>']);
-    }
-    await shot(page, `${what}-${width}`);
     await page.context().close();
   });
 });

@@ -2,7 +2,7 @@
 // solved level keeps its answer, the checkpoint being filled never hides under
 // the flag dock, code reads left to right and whole, focus stays inside the
 // page, and a teacher's long text stays in its card.
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { lessonInBrowser } from './harness';
 
@@ -182,6 +182,15 @@ async function toMonitorLevel(page: Page) {
 }
 
 describe('the flag dock never hides the checkpoint it fills', () => {
+  // One visit to the level; "重新填写" empties every checkpoint and makes the
+  // first one active again, as on entry, so each size fills from scratch.
+  let page: Page;
+  beforeAll(async () => {
+    page = await openHome(shared.browser, { width: 1366, height: 768 });
+    await toMonitorLevel(page);
+  });
+  afterAll(() => page.context().close());
+
   it.each([
     ['a small phone', { width: 360, height: 740 }],
     ['a phone', { width: 390, height: 844 }],
@@ -189,8 +198,11 @@ describe('the flag dock never hides the checkpoint it fills', () => {
     ['a laptop', { width: 1366, height: 768 }],
     ['a laptop at 200 % zoom', { width: 683, height: 384 }],
   ])('on %s, each checkpoint in turn, the last included, stands above the dock', async (_, viewport) => {
-    const page = await openHome(shared.browser, viewport);
-    await toMonitorLevel(page);
+    await page.setViewportSize(viewport);
+    await press(page, '重新填写');
+    expect(await page.locator('.monitor-slot.is-filled').count()).toBe(0);
+    expect(await page.locator('.monitor-slot').first().getAttribute('class')).toContain('is-active');
+    await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
     const misses: string[] = [];
     for (const [k, value] of rightFlags.entries()) {
       await press(page, `flag = ${value}`);
@@ -210,39 +222,21 @@ describe('the flag dock never hides the checkpoint it fills', () => {
       .toBeNull()
       .catch(async () => misses.push(`the last, chosen by hand: ${await page.evaluate(checkpointAboveDock)}`));
     expect(misses).toEqual([]);
-    await page.context().close();
   });
 });
 
 // ---- The matching level: code on the left, meaning on the right.
-async function toStage2Level(page: Page, level: number) {
-  await enterStage(page, 2);
-  for (const l of stages[1][1].slice(0, level - 1)) {
-    await l.solve(page);
-    await wayOn(page).click();
-  }
-  if (level > 1) await page.locator('h1', { hasText: `第 ${level} 关` }).waitFor();
+/** Runs in the page: where the code column ends and the meaning column starts. */
+function matchSides() {
+  const rects = (sel: string) => [...document.querySelectorAll(sel)].map((e) => e.getBoundingClientRect());
+  const code = rects('.code-match-card.code-side');
+  const meaning = rects('.code-match-card.meaning-side');
+  return {
+    codeRight: Math.max(...code.map((r) => r.right)),
+    meaningLeft: Math.min(...meaning.map((r) => r.left)),
+    topsApart: Math.abs(code[0].top - meaning[0].top),
+  };
 }
-
-describe('left and right stay true', () => {
-  it.each([320, 360, 390, 683, 768, 1024, 1366])('at %s px the code column stands left of the meaning column', async (width) => {
-    const page = await openHome(shared.browser, { width, height: 800 });
-    await toStage2Level(page, 5);
-    const sides = await page.evaluate(() => {
-      const rects = (sel: string) => [...document.querySelectorAll(sel)].map((e) => e.getBoundingClientRect());
-      const code = rects('.code-match-card.code-side');
-      const meaning = rects('.code-match-card.meaning-side');
-      return {
-        codeRight: Math.max(...code.map((r) => r.right)),
-        meaningLeft: Math.min(...meaning.map((r) => r.left)),
-        topsApart: Math.abs(code[0].top - meaning[0].top),
-      };
-    });
-    expect(sides.codeRight).toBeLessThanOrEqual(sides.meaningLeft);
-    expect(sides.topsApart).toBeLessThan(2);
-    await page.context().close();
-  });
-});
 
 // ---- Code reads as code: no token split over two lines, no line that opens with `;`, `)`, `,` or `<=`.
 /** Runs in the page: each code box's words and slots, line by line. */
@@ -287,36 +281,157 @@ function codeReadingProblems(): string[] {
   return problems;
 }
 
-const codeViews: Array<[name: string, reach: (page: Page) => Promise<void>]> = [
-  ['stage 2 level 3, solved', (p) => toStage2Level(p, 3).then(() => tokens(p, 'n-i-1'))],
-  ['stage 2 level 4, solved', (p) => toStage2Level(p, 4).then(() => tokens(p, 'n - 1'))],
-  ['stage 2 level 5, the matching cards', (p) => toStage2Level(p, 5)],
-  ['stage 2 level 6, solved', (p) => toStage2Level(p, 6).then(() => stages[1][1][5].solve(p))],
-  [
-    'stage 3 level 4, solved',
-    async (p) => {
-      await enterStage(p, 3);
-      for (const level of stages[2][1]) {
-        await level.solve(p);
-        if (level.name !== '第 4 关') await wayOn(p).click();
-      }
-    },
-  ],
-];
+// 320 comes straight after 1366: a box whose font or padding glided to its
+// phone size would be caught with a phone's width and a laptop's font.
+const widths = [1366, 320, 1024, 768, 683, 390, 360];
 
-describe('code reads as code at every width', () => {
-  it.each(codeViews)('%s', async (_, reach) => {
-    const page = await openHome(shared.browser, { width: 1366, height: 768 });
-    await reach(page);
-    const found: string[] = [];
-    for (const width of [1366, 1024, 768, 390, 360]) {
-      await page.setViewportSize({ width, height: 768 });
-      for (const p of await page.evaluate(codeReadingProblems)) found.push(`${width}: ${p}`);
-    }
-    expect(found).toEqual([]);
-    await page.context().close();
+/** Runs in the page: resolves once every glide between two styles has ended. */
+async function settled() {
+  const glides = document.getAnimations().filter((a) => a instanceof CSSTransition);
+  await Promise.all(glides.map((a) => a.finished.catch(() => undefined)));
+}
+
+/**
+ * Every code-reading problem of the page at each width, the page left at the
+ * last; on the matching level, also each width where code leaves its place
+ * left of the meanings.
+ */
+async function codeProblemsAtEveryWidth(page: Page, matching = false): Promise<string[]> {
+  const found: string[] = [];
+  for (const [k, width] of widths.entries()) {
+    await page.setViewportSize({ width, height: 768 });
+    // Settled at the widest, so that the step to the narrowest meets any glide at its start.
+    if (k === 0) await page.evaluate(settled);
+    for (const p of await page.evaluate(codeReadingProblems)) found.push(`${width}: ${p}`);
+    if (!matching) continue;
+    const sides = await page.evaluate(matchSides);
+    if (sides.codeRight > sides.meaningLeft || sides.topsApart >= 2) found.push(`${width}: ${JSON.stringify(sides)}`);
+  }
+  return found;
+}
+
+const card = (page: Page, side: 'code-side' | 'meaning-side', text: string) => page.locator(`.code-match-card.${side}`, { hasText: text });
+
+async function fullProgramFitsAndShowsItsCut(page: Page, title: string) {
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await page.locator('h1', { hasText: title }).waitFor();
+  const pre = page.locator('.code-final-panel pre');
+  expect(await pre.evaluate((e) => e.scrollWidth - e.clientWidth)).toBeLessThanOrEqual(0);
+  await page.setViewportSize({ width: 390, height: 844 });
+  const look = await pre.evaluate((e) => ({
+    attachment: getComputedStyle(e).backgroundAttachment,
+    image: getComputedStyle(e).backgroundImage,
+  }));
+  // Shadows fixed to the box at each edge, covered at either end by layers that scroll with the text.
+  expect(look.attachment).toMatch(/local.*local.*scroll.*scroll/);
+  expect(look.image.match(/radial-gradient/g)).toHaveLength(2);
+}
+
+// One walk through each stage; the tests take the page on in order, each from
+// where the one before left it, and read every view of code as it is reached.
+describe('stage 2, walked once: code reads as code at every width, and left and right stay true', () => {
+  let page: Page;
+  beforeAll(async () => {
+    page = await openHome(shared.browser, { width: 1366, height: 768 });
+    await enterStage(page, 2);
+  });
+  afterAll(() => page.context().close());
+
+  const level = (n: number) => stages[1][1][n - 1];
+  async function goOnTo(n: number) {
+    await wayOn(page).click();
+    await page.locator('h1', { hasText: `第 ${n} 关` }).waitFor();
+  }
+
+  it('level 3, solved', async () => {
+    await level(1).solve(page);
+    await goOnTo(2);
+    await level(2).solve(page);
+    await goOnTo(3);
+    await level(3).solve(page);
+    expect(await codeProblemsAtEveryWidth(page)).toEqual([]);
   });
 
+  it('level 4, solved', async () => {
+    await goOnTo(4);
+    await level(4).solve(page);
+    expect(await codeProblemsAtEveryWidth(page)).toEqual([]);
+  });
+
+  describe('level 5, the matching cards', () => {
+    beforeAll(() => goOnTo(5));
+
+    it.each(widths)('at %s px the code column stands left of the meaning column', async (width) => {
+      await page.setViewportSize({ width, height: 800 });
+      const sides = await page.evaluate(matchSides);
+      expect(sides.codeRight).toBeLessThanOrEqual(sides.meaningLeft);
+      expect(sides.topsApart).toBeLessThan(2);
+    });
+
+    // A picked card and a matched one are drawn apart from the rest.
+    it.each([
+      ['none picked yet', async () => {}],
+      ['a code card picked', () => card(page, 'code-side', 'if(a[j] > a[j+1])').click()],
+      [
+        'that card matched, another picked',
+        async () => {
+          await card(page, 'meaning-side', '判断相邻两个数是否需要交换').click();
+          await card(page, 'code-side', 'for(int j').click();
+        },
+      ],
+      [
+        'every pair matched',
+        async () => {
+          for (const [code, meaning] of matchPairs) {
+            if (code.startsWith('if(')) continue;
+            await card(page, 'code-side', code).click();
+            await card(page, 'meaning-side', meaning).click();
+          }
+          await page.locator(level(5).verdict).waitFor();
+        },
+      ],
+    ])('%s: each card reads as code, left of its meaning, at every width', async (_, act) => {
+      await page.setViewportSize({ width: 1366, height: 768 });
+      await act();
+      expect(await codeProblemsAtEveryWidth(page, true)).toEqual([]);
+    });
+  });
+
+  it('level 6, solved', async () => {
+    await goOnTo(6);
+    await level(6).solve(page);
+    expect(await codeProblemsAtEveryWidth(page)).toEqual([]);
+  });
+
+  it('the completion page: the full program fits at 1024×768, and where it scrolls its cut edge shows', async () => {
+    await wayOn(page).click();
+    await fullProgramFitsAndShowsItsCut(page, '阶段结算：代码拼装完成');
+  });
+});
+
+describe('stage 3, walked once: code reads as code at every width', () => {
+  let page: Page;
+  beforeAll(async () => {
+    page = await openHome(shared.browser, { width: 1366, height: 768 });
+    await enterStage(page, 3);
+  });
+  afterAll(() => page.context().close());
+
+  it('level 4, solved', async () => {
+    for (const level of stages[2][1]) {
+      await level.solve(page);
+      if (level.name !== '第 4 关') await wayOn(page).click();
+    }
+    expect(await codeProblemsAtEveryWidth(page)).toEqual([]);
+  });
+
+  it('the summary: the full program fits at 1024×768, and where it scrolls its cut edge shows', async () => {
+    await wayOn(page).click();
+    await fullProgramFitsAndShowsItsCut(page, '冒泡升级完成：监视器已经装好');
+  });
+});
+
+describe('the measure of code reading', () => {
   it('the measure sees a token split and a line opening with ";"', async () => {
     const page = await openHome(shared.browser, { width: 1366, height: 768 });
     await page.evaluate(() => {
@@ -333,36 +448,6 @@ describe('code reads as code at every width', () => {
     const found = (await page.evaluate(codeReadingProblems)).join('\n');
     expect(found).toMatch(/opens with ";"/);
     expect(found).toMatch(/"abcdefgh" .*breaks over/);
-    await page.context().close();
-  });
-
-  it.each([
-    ['the stage-2 completion page', '阶段结算：代码拼装完成'],
-    ['the stage-3 summary', '冒泡升级完成：监视器已经装好'],
-  ])('%s: the full program fits at 1024×768, and where it scrolls its cut edge shows', async (_, title) => {
-    const page = await openHome(shared.browser, { width: 1024, height: 768 });
-    if (title.startsWith('阶段结算')) {
-      await toStage2Level(page, 6);
-      await stages[1][1][5].solve(page);
-      await wayOn(page).click();
-    } else {
-      await enterStage(page, 3);
-      for (const level of stages[2][1]) {
-        await level.solve(page);
-        await wayOn(page).click();
-      }
-    }
-    await page.locator('h1', { hasText: title }).waitFor();
-    const pre = page.locator('.code-final-panel pre');
-    expect(await pre.evaluate((e) => e.scrollWidth - e.clientWidth)).toBeLessThanOrEqual(0);
-    await page.setViewportSize({ width: 390, height: 844 });
-    const look = await pre.evaluate((e) => ({
-      attachment: getComputedStyle(e).backgroundAttachment,
-      image: getComputedStyle(e).backgroundImage,
-    }));
-    // Shadows fixed to the box at each edge, covered at either end by layers that scroll with the text.
-    expect(look.attachment).toMatch(/local.*local.*scroll.*scroll/);
-    expect(look.image.match(/radial-gradient/g)).toHaveLength(2);
     await page.context().close();
   });
 });
@@ -486,22 +571,44 @@ function textOutOfItsCard(): string[] {
   return problems;
 }
 
+/** Text out of its card at each width, starting from a laptop's. */
+async function textOutAtBothWidths(page: Page): Promise<string[]> {
+  const found: string[] = [];
+  for (const width of [1280, 390]) {
+    await page.setViewportSize({ width, height: 900 });
+    for (const p of await page.evaluate(textOutOfItsCard)) found.push(`${width}: ${p}`);
+  }
+  return found;
+}
+
 describe("a teacher's text stays in its card", () => {
-  it.each([
-    ['stage 1, the first level', 1, 1],
-    ['stage 2, the first level', 2, 1],
-    ['stage 2, the matching level', 2, 5],
-  ] as const)('%s at 390 and 1280 px', async (_, stage, level) => {
-    const page = await openHome(shared.browser, { width: 1280, height: 900 }, overrides);
-    if (stage === 1) await enterStage(page, 1);
-    else await toStage2Level(page, level);
-    await page.locator('h1', { hasText: level === 1 ? longWord : '第 5 关' }).waitFor();
-    const found: string[] = [];
-    for (const width of [1280, 390]) {
-      await page.setViewportSize({ width, height: 900 });
-      for (const p of await page.evaluate(textOutOfItsCard)) found.push(`${width}: ${p}`);
+  // One page with the overrides stored, taken from stage 1 home and into stage 2.
+  let page: Page;
+  beforeAll(async () => {
+    page = await openHome(shared.browser, { width: 1280, height: 900 }, overrides);
+  });
+  afterAll(() => page.context().close());
+
+  it('stage 1, the first level at 390 and 1280 px', async () => {
+    await enterStage(page, 1);
+    await page.locator('h1', { hasText: longWord }).waitFor();
+    expect(await textOutAtBothWidths(page)).toEqual([]);
+  });
+
+  it('stage 2, the first level at 390 and 1280 px', async () => {
+    await press(page, '返回冒泡模块');
+    await page.locator('h1', { hasText: '冒泡排序互动闯关' }).waitFor();
+    await enterStage(page, 2);
+    await page.locator('h1', { hasText: longWord }).waitFor();
+    expect(await textOutAtBothWidths(page)).toEqual([]);
+  });
+
+  it('stage 2, the matching level at 390 and 1280 px', async () => {
+    for (const level of stages[1][1].slice(0, 4)) {
+      await level.solve(page);
+      await wayOn(page).click();
     }
-    expect(found).toEqual([]);
-    await page.context().close();
+    await page.locator('h1', { hasText: '第 5 关' }).waitFor();
+    expect(await textOutAtBothWidths(page)).toEqual([]);
   });
 });

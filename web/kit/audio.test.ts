@@ -31,6 +31,11 @@ function toneOf(ctx: FakeAudioContext, i: number) {
   return [osc.type, osc.frequency.value, set[1], osc.startAt! - now, (osc.stopAt as number) - now];
 }
 
+/** Cues open their context on a zero timer, after the click that asked for them. */
+function letCuesStart() {
+  vi.advanceTimersByTime(0);
+}
+
 function expectClosedExactlyAfter(ctx: FakeAudioContext, ms: number) {
   vi.advanceTimersByTime(ms - 1);
   expect(ctx.closed).toBe(false);
@@ -46,6 +51,7 @@ describe('playCue', () => {
     ['lock', 'triangle', 980, 0.0882, 0.22, 340],
   ] as const)('"%s" plays one %s tone at %d Hz peaking at %d, closing its context', (cue, wave, hz, peak, duration, closeMs) => {
     playCue(true, cue);
+    letCuesStart();
     expect(audio.contexts).toHaveLength(1);
     const [ctx] = audio.contexts;
     expect(ctx.oscillators).toHaveLength(1);
@@ -58,6 +64,7 @@ describe('playCue', () => {
 
   it('plays the four-tone victory motif in one context and closes it at 820 ms', () => {
     playCue(true, 'victory');
+    letCuesStart();
     expect(audio.contexts).toHaveLength(1);
     const [ctx] = audio.contexts;
     const tones = [0, 1, 2, 3].map((i) => toneOf(ctx, i));
@@ -78,13 +85,26 @@ describe('playCue', () => {
 
   it('scales the gains by a volume given as third argument', () => {
     playCue(true, 'tap', 1);
+    letCuesStart();
     expect(toneOf(audio.contexts[0], 0)[2]).toBeCloseTo(0.18, 9);
+  });
+
+  it("opens each cue's context right after the call rather than inside it, once per cue", () => {
+    playCue(true, 'tap');
+    playCodeCue(true, 'wrong');
+    expect(audio.contexts).toHaveLength(0);
+    letCuesStart();
+    expect(audio.contexts.map((c) => c.frequencies)).toEqual([[560], [160]]);
+    vi.runAllTimers();
+    expect(audio.contexts).toHaveLength(2);
+    expect(audio.contexts.every((c) => c.closed)).toBe(true);
   });
 
   it('gives each cue its own context so quick cues overlap', () => {
     playCue(true, 'tap');
     vi.advanceTimersByTime(80);
     playCue(true, 'wrong');
+    letCuesStart();
     expect(audio.contexts).toHaveLength(2);
     vi.advanceTimersByTime(120);
     expect(audio.contexts.map((c) => c.closed)).toEqual([true, false]);
@@ -100,6 +120,7 @@ describe('playCodeCue', () => {
     ['wrong', 'sawtooth', 160, 0.14, 0.18, 300],
   ] as const)('"%s" plays its table gain unscaled, at once', (cue, wave, hz, peak, duration, closeMs) => {
     playCodeCue(true, cue);
+    letCuesStart();
     const [ctx] = audio.contexts;
     const [type, frequency, level, start, end] = toneOf(ctx, 0);
     expect([type, frequency, level, start]).toEqual([wave, hz, peak, 0]);
@@ -110,6 +131,7 @@ describe('playCodeCue', () => {
   it('sounds louder than the same stage-1 cue', () => {
     playCue(true, 'tap');
     playCodeCue(true, 'tap');
+    letCuesStart();
     const [stage1, stage2] = audio.contexts.map((c) => toneOf(c, 0)[2] as number);
     expect(stage1).toBeCloseTo(0.0756, 9);
     expect(stage2 / stage1).toBeGreaterThan(1.5);
@@ -129,6 +151,7 @@ describe('when cues cannot or should not sound', () => {
     audio = installFakeAudio('prefixed');
     playCue(true, 'tap');
     playCodeCue(true, 'wrong');
+    letCuesStart();
     expect(audio.contexts.map((c) => c.frequencies)).toEqual([[560], [160]]);
   });
 
@@ -153,7 +176,10 @@ describe('when cues cannot or should not sound', () => {
       }
     };
     try {
-      expect(() => playCue(true, 'tap')).not.toThrow();
+      expect(() => {
+        playCue(true, 'tap');
+        letCuesStart();
+      }).not.toThrow();
       expect(startBackgroundTone()).toBeUndefined();
     } finally {
       w.AudioContext = saved;

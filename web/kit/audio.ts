@@ -117,15 +117,23 @@ function playTone(context: AudioContext, t: Tone, volume: number): void {
   oscillator.stop(end);
 }
 
+/**
+ * Opening an audio context costs tens of milliseconds on a slow PC, and done
+ * inside a click it holds back the frame that answers the click. The cue
+ * starts from a timer instead: still inside the click's user activation, which
+ * browsers keep for seconds, so the sound is let through all the same.
+ */
 function playInOwnContext(tones: readonly Tone[], volume: number, closeAfterMs: number): void {
-  const context = createContext();
-  if (!context) return;
-  try {
-    for (const t of tones) playTone(context, t, volume);
-  } catch {
-    // A half-built cue is still closed below; answers never depend on sound.
-  }
-  setTimeout(() => closeContext(context), closeAfterMs);
+  setTimeout(() => {
+    const context = createContext();
+    if (!context) return;
+    try {
+      for (const t of tones) playTone(context, t, volume);
+    } catch {
+      // A half-built cue is still closed below; answers never depend on sound.
+    }
+    setTimeout(() => closeContext(context), closeAfterMs);
+  }, 0);
 }
 
 /** Fires a stage-1 cue in its own audio context; callers do not wait for it. */

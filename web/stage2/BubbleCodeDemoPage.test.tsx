@@ -22,10 +22,17 @@ const pool = () => screen.getByRole('region', { name: '代码线索卡片' });
 const editor = () => screen.getByRole('region', { name: '代码拼装区' });
 const slots = () => within(editor()).getAllByRole('button');
 const cues = () => cueLog(audio.contexts).map((c) => c.cue);
-const click = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
+/** A click, and the zero timer on which the cue it asked for opens its context. */
+function press(button: HTMLElement) {
+  fireEvent.click(button);
+  act(() => {
+    vi.advanceTimersByTime(0);
+  });
+}
+const click = (name: string) => press(screen.getByRole('button', { name }));
 
 function pick(...tokens: string[]) {
-  for (const token of tokens) fireEvent.click(within(pool()).getByRole('button', { name: token }));
+  for (const token of tokens) press(within(pool()).getByRole('button', { name: token }));
 }
 
 /** Plays the current code level with its expected line from the built-in table. */
@@ -136,7 +143,7 @@ describe('assembling a line', () => {
   it('tapping the middle of three filled slots closes the gap and hides the verdict', () => {
     renderPage();
     pick('a[j+1]', '>', 'a[j]');
-    fireEvent.click(slots()[1]);
+    press(slots()[1]);
     expect(slots().map((s) => s.textContent)).toEqual(['a[j+1]', 'a[j]', '']);
     expect(screen.queryByText('错误')).toBeNull();
     expect(slots()[0]).not.toHaveClass('is-wrong');
@@ -174,7 +181,7 @@ describe('assembling a line', () => {
     expect(slots()[0]).toHaveClass('is-correct');
     for (const card of within(pool()).getAllByRole('button')) expect(card).toBeDisabled();
     const after = audio.contexts.length;
-    fireEvent.click(slots()[0]);
+    press(slots()[0]);
     expect(audio.contexts.length).toBe(after);
     expect(slots()[0]).toHaveTextContent('n - 1');
     click('查看线索');
@@ -191,7 +198,7 @@ describe('assembling a line', () => {
     fireEvent.click(switchNamed('操作音效'));
     expect(switchNamed('操作音效')).toHaveTextContent('关');
     pick('a[j+1]', 'a[j+1]', '>', 'a[j]');
-    fireEvent.click(slots()[0]);
+    press(slots()[0]);
     expect(audio.contexts).toHaveLength(0);
     expect(slots().map((s) => s.textContent)).toEqual(['>', 'a[j]', '']);
   });
@@ -203,7 +210,7 @@ describe('assembling a line', () => {
     expect(editor().querySelector('.code-if-row')!.textContent).toBe('if(){}');
     pick('x');
     expect(screen.getByText('错误')).toBeInTheDocument();
-    fireEvent.click(slots()[0]);
+    press(slots()[0]);
     pick('y');
     expect(screen.getByText('正确')).toBeInTheDocument();
   });
