@@ -28,9 +28,9 @@ const waitFor = (page: Page, selector: string) => page.waitFor(selector);
 const expectHeading = (page: Page, text: string) => page.waitFor('h1', { text });
 
 /**
- * Transitions and keyframes would leave boxes mid-flight when measured or
- * photographed. Lifting the hold (`still = false`) lets the page's own
- * animations run again, e.g. to see which of them never end.
+ * Transitions, keyframes and smooth scrolls would leave boxes mid-flight when
+ * measured, photographed or clicked. Lifting the hold (`still = false`) lets
+ * the page's own animations run again, e.g. to see which of them never end.
  */
 export function holdStill(page: Page, still = true) {
   return page.evaluate((on) => {
@@ -41,6 +41,28 @@ export function holdStill(page: Page, still = true) {
       style.textContent =
         '*, *::before, *::after { transition: none !important; animation: none !important; scroll-behavior: auto !important; }';
       document.head.append(style);
+      // A script's own { behavior: 'smooth' } overrides the stylesheet's
+      // scroll-behavior, and a click aimed while the page glides lands on a
+      // neighbour: while held, such scrolls take the stylesheet's (instant) way.
+      const held = style;
+      const scrollers: Array<[object, string]> = [
+        [window, 'scroll'],
+        [window, 'scrollTo'],
+        [window, 'scrollBy'],
+        [Element.prototype, 'scroll'],
+        [Element.prototype, 'scrollTo'],
+        [Element.prototype, 'scrollBy'],
+        [Element.prototype, 'scrollIntoView'],
+      ];
+      for (const [owner, name] of scrollers) {
+        const table = owner as Record<string, (...args: unknown[]) => unknown>;
+        const original = table[name];
+        table[name] = function (this: unknown, ...args: unknown[]) {
+          const [options] = args;
+          if (held.media === 'all' && typeof options === 'object' && options !== null) args[0] = { ...options, behavior: 'auto' };
+          return original.apply(this, args);
+        };
+      }
     }
     style.media = on ? 'all' : 'not all';
   }, still);
