@@ -2,7 +2,7 @@ import { useRef, type ReactNode } from 'react';
 import { Button } from './Button';
 import { classes } from './classes';
 import { useFocusFollows } from './focus';
-import { useRevealOnChange } from './reveal';
+import { useReveal } from './reveal';
 
 export interface StagePageProps {
   /** Classes after "interactive-page", naming the page for its own styles. */
@@ -13,13 +13,18 @@ export interface StagePageProps {
    * Keyboard focus starts on its heading.
    */
   viewKey?: string | number;
+  /**
+   * How many answers the page has judged: each new one brings its verdict, and
+   * the way on once shown, into view.
+   */
+  answersJudged?: number;
   children: ReactNode;
 }
 
 /** The frame every stage page and the completion page stand in. */
-export function StagePage({ className, viewKey = 'page', children }: StagePageProps) {
+export function StagePage({ className, viewKey = 'page', answersJudged = 0, children }: StagePageProps) {
   const page = useRef<HTMLDivElement>(null);
-  useRevealOnChange(viewKey, () => [page.current?.querySelector('.interactive-header')], { onMount: true, instant: true, margin: 28 });
+  useReveal(page, viewKey, answersJudged);
   useFocusFollows(page, viewKey);
   return (
     <div className={classes('interactive-page', className)} ref={page}>

@@ -1,7 +1,7 @@
 import { render } from '@testing-library/react';
-import { useRef } from 'react';
+import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { reveal, revealOffset, revealTargets, useRevealOnChange, type RevealOnChangeOptions } from './reveal';
+import { reveal, revealOffset, verdictTargets } from './reveal';
 import { StagePage } from './StageFrame';
 
 const viewport = 800;
@@ -105,70 +105,32 @@ describe('reveal', () => {
   });
 });
 
-describe('revealTargets', () => {
-  it('takes the verdict and the way on from the card, whichever is there', () => {
+describe('verdictTargets', () => {
+  it('takes the verdict and the way on once shown, and nothing where no verdict is drawn', () => {
     const card = document.createElement('main');
-    card.innerHTML = '<section data-verdict></section><button>上一关</button>';
-    expect(revealTargets(card)).toEqual([card.querySelector('section'), null]);
+    card.innerHTML = '<button>上一关</button>';
+    expect(verdictTargets(card)).toEqual([]);
+    card.insertAdjacentHTML('afterbegin', '<section data-verdict></section>');
+    expect(verdictTargets(card)).toEqual([card.querySelector('section')]);
     card.insertAdjacentHTML('beforeend', '<button data-next-button>下一关</button>');
-    expect(revealTargets(card)[1]).toHaveTextContent('下一关');
-    expect(revealTargets(null)).toEqual([]);
+    expect(verdictTargets(card)[1]).toHaveTextContent('下一关');
   });
 });
 
-function Probe({ revealKey, top, options }: { revealKey: unknown; top: number; options?: RevealOnChangeOptions }) {
-  const ref = useRef<HTMLDivElement>(null);
-  useRevealOnChange(revealKey, () => [ref.current], options);
-  return (
-    <div
-      ref={(element) => {
-        ref.current = element;
-        if (element) element.getBoundingClientRect = () => ({ top, bottom: top + 40 }) as DOMRect;
-      }}
-    />
-  );
-}
-
-describe('useRevealOnChange', () => {
-  it('reveals on each new key, never for the first render, an unchanged key or no key', () => {
-    const { rerender } = render(<Probe revealKey={1} top={1000} />);
-    expect(scrollBy).not.toHaveBeenCalled();
-    rerender(<Probe revealKey={1} top={1000} />);
-    expect(scrollBy).not.toHaveBeenCalled();
-    rerender(<Probe revealKey={2} top={1000} />);
-    expect(scrollBy).toHaveBeenCalledTimes(1);
-    rerender(<Probe revealKey={null} top={1000} />);
-    rerender(<Probe revealKey={undefined} top={1000} />);
-    expect(scrollBy).toHaveBeenCalledTimes(1);
-    rerender(<Probe revealKey={3} top={1000} />);
-    expect(scrollBy).toHaveBeenCalledTimes(2);
-  });
-
-  it('takes a key that came with a new scope as it stands', () => {
-    const { rerender } = render(<Probe revealKey={null} top={1000} options={{ scope: 'level 2' }} />);
-    rerender(<Probe revealKey="old verdict" top={1000} options={{ scope: 'level 1' }} />);
-    expect(scrollBy).not.toHaveBeenCalled();
-    rerender(<Probe revealKey="new verdict" top={1000} options={{ scope: 'level 1' }} />);
-    expect(scrollBy).toHaveBeenCalledTimes(1);
-  });
-
-  it('reveals on the first render when asked to', () => {
-    render(<Probe revealKey="start" top={-600} options={{ onMount: true, instant: true }} />);
-    expect(scrollBy).toHaveBeenCalledWith({ top: -616, behavior: 'instant' });
-  });
-});
+/** Gives an element a fixed place in the viewport. */
+const at = (top: number, height: number) => (element: HTMLElement | null) => {
+  if (element) element.getBoundingClientRect = () => ({ top, bottom: top + height }) as DOMRect;
+};
 
 describe('StagePage', () => {
-  function Page({ view, headerTop }: { view: number; headerTop: number }) {
+  function Page({ view, headerTop, judged = 0, verdict = true }: { view: number; headerTop: number; judged?: number; verdict?: boolean }) {
     return (
-      <StagePage viewKey={view}>
-        <header
-          className="interactive-header"
-          ref={(element) => {
-            if (element) element.getBoundingClientRect = () => ({ top: headerTop, bottom: headerTop + 120 }) as DOMRect;
-          }}
-        />
-      </StagePage>
+      <StrictMode>
+        <StagePage viewKey={view} answersJudged={judged}>
+          <header className="interactive-header" ref={at(headerTop, 120)} />
+          {verdict && <section data-verdict="" ref={at(1000, 60)} />}
+        </StagePage>
+      </StrictMode>
     );
   }
 
@@ -181,5 +143,28 @@ describe('StagePage', () => {
     expect(scrollBy).toHaveBeenLastCalledWith({ top: -528, behavior: 'instant' });
     rerender(<Page view={2} headerTop={28} />);
     expect(scrollBy).toHaveBeenCalledTimes(2);
+  });
+
+  it('glides to each verdict judged in the view, a repeated one too, and only then', () => {
+    const { rerender } = render(<Page view={0} headerTop={0} />);
+    expect(scrollBy).not.toHaveBeenCalled();
+    const toVerdict = { top: 1060 - 800 + 16, behavior: 'smooth' };
+    rerender(<Page view={0} headerTop={0} judged={1} />);
+    expect(scrollBy).toHaveBeenLastCalledWith(toVerdict);
+    // A render with no new verdict (a tap, a toggle) leaves the page where the student put it.
+    rerender(<Page view={0} headerTop={0} judged={1} />);
+    expect(scrollBy).toHaveBeenCalledTimes(1);
+    rerender(<Page view={0} headerTop={0} judged={2} />);
+    expect(scrollBy).toHaveBeenCalledTimes(2);
+    expect(scrollBy).toHaveBeenLastCalledWith(toVerdict);
+  });
+
+  it('takes a new view to its header, not to a verdict it still shows, and draws nothing into view for an untold answer', () => {
+    const { rerender } = render(<Page view={0} headerTop={0} judged={3} />);
+    rerender(<Page view={1} headerTop={-300} judged={3} />);
+    expect(scrollBy).toHaveBeenCalledTimes(1);
+    expect(scrollBy).toHaveBeenLastCalledWith({ top: -328, behavior: 'instant' });
+    rerender(<Page view={1} headerTop={0} judged={4} verdict={false} />);
+    expect(scrollBy).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef } from 'react';
+import { useLayoutEffect, useRef, type RefObject } from 'react';
 
 /** A vertical extent in viewport coordinates, as getBoundingClientRect gives it. */
 export interface Span {
@@ -46,42 +46,37 @@ export function reveal(elements: ReadonlyArray<Element | null | undefined>, { in
   window.scrollBy({ top: offset, behavior: instant || prefersReducedMotion() ? 'instant' : 'smooth' });
 }
 
-export interface RevealOnChangeOptions extends RevealOptions {
-  /**
-   * What the key belongs to (a level, a phase). When the scope changes the key
-   * is taken as it stands: a verdict already shown on a level entered again is
-   * not news.
-   */
-  scope?: unknown;
-  /** Reveal on the first render too. */
-  onMount?: boolean;
-}
-
-/**
- * After a render in which `key` changed to a value other than null or
- * undefined, brings `targets()` into view. Pages give each new verdict a new
- * key, and each new level a new key for its header.
- */
-export function useRevealOnChange(
-  key: unknown,
-  targets: () => ReadonlyArray<Element | null | undefined>,
-  { scope, onMount = false, ...options }: RevealOnChangeOptions = {},
-): void {
-  const seen = useRef<{ key: unknown; scope: unknown } | null>(null);
-  useLayoutEffect(() => {
-    const before = seen.current;
-    seen.current = { key, scope };
-    if (key === null || key === undefined) return;
-    if (before === null ? !onMount : before.scope !== scope || Object.is(before.key, key)) return;
-    reveal(targets(), options);
-  });
-}
-
 /**
  * What a verdict brings into view: the element marked `data-verdict`, and the
- * button marked `data-next-button` once the way on is shown.
+ * button marked `data-next-button` once the way on is shown. Where no verdict
+ * is drawn (a level that is never told right or wrong), nothing.
  */
-export function revealTargets(card: ParentNode | null): Array<Element | null> {
-  if (!card) return [];
-  return [card.querySelector('[data-verdict]'), card.querySelector('[data-next-button]')];
+export function verdictTargets(root: ParentNode): Element[] {
+  const verdict = root.querySelector('[data-verdict]');
+  if (!verdict) return [];
+  const wayOn = root.querySelector('[data-next-button]');
+  return wayOn ? [verdict, wayOn] : [verdict];
+}
+
+/**
+ * Brings into view what a page has just drawn, after the render that drew it:
+ * - a new view (the page itself, a level, a phase) at its header, at once,
+ *   since the view before may have been left scrolled down;
+ * - a new verdict in the same view (`answersJudged` grew: a repeated verdict
+ *   is news too) with the way on once shown, gliding unless the student asks
+ *   for reduced motion.
+ */
+export function useReveal(page: RefObject<HTMLElement | null>, view: unknown, answersJudged: number): void {
+  const shown = useRef<{ view: unknown; answersJudged: number } | null>(null);
+  useLayoutEffect(() => {
+    const before = shown.current;
+    shown.current = { view, answersJudged };
+    const root = page.current;
+    if (!root) return;
+    if (before === null || !Object.is(before.view, view)) {
+      reveal([root.querySelector('.interactive-header')], { instant: true, margin: 28 });
+    } else if (before.answersJudged !== answersJudged) {
+      reveal(verdictTargets(root));
+    }
+  }, [page, view, answersJudged]);
 }

@@ -1,17 +1,18 @@
 import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode } from 'react';
-import { usePageTimers, useStage, type StageEffects } from './useStage';
+import { useAutoAdvance, useStage, type StageEffects } from './useStage';
 
-type Action = { type: 'add'; n: number } | { type: 'ignored' } | { type: 'add-later'; n: number };
+type Action = { type: 'add'; n: number } | { type: 'ignored' } | { type: 'double' };
 
 /** Counts the reducer's calls, so a second run by StrictMode would show. */
-const reduce = vi.fn((total: number, action: Action) =>
-  action.type === 'ignored' ? total : total + (action.type === 'add' ? action.n : 0),
-);
+const reduce = vi.fn((total: number, action: Action) => {
+  if (action.type === 'ignored') return total;
+  return action.type === 'double' ? total * 2 : total + action.n;
+});
 
 function Counter({ effects }: { effects: StageEffects<number, Action> }) {
-  const { state, dispatch, latest } = useStage(reduce, () => 0, effects);
+  const { state, dispatch } = useStage(reduce, () => 0, effects);
   return (
     <>
       <output>{state}</output>
@@ -25,7 +26,7 @@ function Counter({ effects }: { effects: StageEffects<number, Action> }) {
         type="button"
         onClick={() => {
           dispatch({ type: 'add', n: 1 });
-          dispatch({ type: 'add', n: latest() });
+          dispatch({ type: 'double' });
         }}
       >
         twice
@@ -76,28 +77,59 @@ describe('useStage', () => {
   });
 });
 
-describe('usePageTimers', () => {
-  function Page({ run }: { run: () => void }) {
-    const later = usePageTimers();
-    return (
-      <button type="button" onClick={() => later(run, 100)}>
-        start
-      </button>
-    );
+describe('useAutoAdvance', () => {
+  function Level({ pending, view, advance }: { pending: boolean; view: number; advance: () => void }) {
+    useAutoAdvance(pending, view, 100, advance);
+    return null;
   }
 
+  beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  it('runs a timer while the page is shown and calls it off when the page is left', () => {
-    vi.useFakeTimers();
-    const run = vi.fn();
-    const { unmount } = render(<Page run={run} />);
-    act(() => screen.getByRole('button', { name: 'start' }).click());
-    act(() => void vi.advanceTimersByTime(100));
-    expect(run).toHaveBeenCalledOnce();
-    act(() => screen.getByRole('button', { name: 'start' }).click());
+  it('advances once, the delay after the flag is raised, with the page as it stands then', () => {
+    const early = vi.fn();
+    const late = vi.fn();
+    const { rerender } = render(
+      <StrictMode>
+        <Level pending={false} view={0} advance={early} />
+      </StrictMode>,
+    );
+    rerender(
+      <StrictMode>
+        <Level pending view={0} advance={early} />
+      </StrictMode>,
+    );
+    act(() => void vi.advanceTimersByTime(60));
+    // A new render with a new callback neither restarts the wait nor runs the old callback.
+    rerender(
+      <StrictMode>
+        <Level pending view={0} advance={late} />
+      </StrictMode>,
+    );
+    act(() => void vi.advanceTimersByTime(39));
+    expect(late).not.toHaveBeenCalled();
+    act(() => void vi.advanceTimersByTime(1));
+    expect(late).toHaveBeenCalledOnce();
+    expect(early).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['the view changes', { pending: true, view: 1 }],
+    ['the flag drops', { pending: false, view: 0 }],
+  ])('is called off when %s first', (_, after) => {
+    const advance = vi.fn();
+    const { rerender } = render(<Level pending view={0} advance={advance} />);
+    act(() => void vi.advanceTimersByTime(50));
+    rerender(<Level {...after} advance={advance} />);
+    act(() => void vi.advanceTimersByTime(60));
+    expect(advance).not.toHaveBeenCalled();
+  });
+
+  it('is called off when the page is left', () => {
+    const advance = vi.fn();
+    const { unmount } = render(<Level pending view={0} advance={advance} />);
     unmount();
     vi.advanceTimersByTime(1000);
-    expect(run).toHaveBeenCalledOnce();
+    expect(advance).not.toHaveBeenCalled();
   });
 });

@@ -1,17 +1,15 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
 
 /**
- * What an action sets off beyond its new state: sound cues, timers, a move to
- * another page. Worked out from the state before and after the action, never
- * from what is drawn; `dispatch` sends the stage a later action, as a timer does.
+ * What an action sets off beyond its new state: sound cues, a move to another
+ * page. Worked out from the state before and after the action, never from
+ * what is drawn.
  */
-export type StageEffects<S, A> = (before: S, action: A, after: S, dispatch: (action: A) => void) => void;
+export type StageEffects<S, A> = (before: S, action: A, after: S) => void;
 
 export interface Stage<S, A> {
   state: S;
   dispatch: (action: A) => void;
-  /** The state after the last action, drawn or not yet: what a handler or a timer acts on. */
-  latest: () => S;
 }
 
 /**
@@ -19,14 +17,15 @@ export interface Stage<S, A> {
  * is reduced once, where it is dispatched, and not inside React's update queue,
  * which StrictMode runs twice: the effects see exactly what the student caused,
  * and run once each, after the new state is committed. An action the reducer
- * ignores (the same state back) draws nothing and sets off nothing. The
- * initial state is read once, at mount.
+ * ignores (the same state back) draws nothing and sets off nothing. Two actions
+ * in one handler each start from what the one before produced. The initial
+ * state is read once, at mount.
  */
 export function useStage<S, A>(reduce: (state: S, action: A) => S, init: () => S, effects?: StageEffects<S, A>): Stage<S, A> {
   const [state, setState] = useState(init);
   const latest = useRef(state);
   const due = useRef<Array<[before: S, action: A, after: S]>>([]);
-  const effectsRef = useRef(effects);
+  const setOff = useEffectEvent((before: S, action: A, after: S) => effects?.(before, action, after));
 
   const dispatch = useCallback(
     (action: A) => {
@@ -41,33 +40,25 @@ export function useStage<S, A>(reduce: (state: S, action: A) => S, init: () => S
   );
 
   useLayoutEffect(() => {
-    effectsRef.current = effects;
     const run = due.current;
     due.current = [];
-    for (const [before, action, after] of run) effectsRef.current?.(before, action, after, dispatch);
+    for (const [before, action, after] of run) setOff(before, action, after);
   });
 
-  return { state, dispatch, latest: useCallback(() => latest.current, []) };
+  return { state, dispatch };
 }
 
 /**
- * One-shot timers that belong to the page: whatever is still waiting when the
- * page is left is called off.
+ * The automatic advance a solved level earns: `advance` runs `delayMs` after
+ * `pending` turns true, with the page as it stands then. It is called off when
+ * the flag drops, when `view` (the level, the phase) changes first, or when the
+ * page is left: an advance never skips the level it was not earned on.
  */
-export function usePageTimers(): (run: () => void, delayMs: number) => void {
-  const pending = useRef(new Set<ReturnType<typeof setTimeout>>());
+export function useAutoAdvance(pending: boolean, view: unknown, delayMs: number, advance: () => void): void {
+  const onDue = useEffectEvent(advance);
   useEffect(() => {
-    const timers = pending.current;
-    return () => {
-      timers.forEach(clearTimeout);
-      timers.clear();
-    };
-  }, []);
-  return useCallback((run: () => void, delayMs: number) => {
-    const timer = setTimeout(() => {
-      pending.current.delete(timer);
-      run();
-    }, delayMs);
-    pending.current.add(timer);
-  }, []);
+    if (!pending) return undefined;
+    const timer = setTimeout(() => onDue(), delayMs);
+    return () => clearTimeout(timer);
+  }, [pending, view, delayMs]);
 }

@@ -1,4 +1,4 @@
-import { Fragment, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from 'react';
+import { Fragment, useLayoutEffect, useMemo, useRef, type ComponentType } from 'react';
 import { AudioSettings, playCue, useBackgroundTone } from '../kit/audio';
 import { SettingsPopover } from '../kit/SettingsPopover';
 import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig } from './content';
@@ -22,8 +22,7 @@ import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenc
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine, StatusRegion } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
-import { revealTargets, useRevealOnChange } from '../kit/reveal';
-import { useStage } from '../kit/useStage';
+import { useAutoAdvance, useStage } from '../kit/useStage';
 
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
@@ -49,16 +48,14 @@ export function BubbleInteractiveDemoPage(props: BubbleInteractiveDemoPageProps)
 }
 
 function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageProps & { builtIn: boolean }) {
-  // Counts the answers that drew a verdict: each one is shown, even when it repeats the last.
-  const [verdicts, setVerdicts] = useState(0);
-  const { state, dispatch, latest } = useStage(
+  const { state, dispatch } = useStage(
     reduce,
     () => initialState(builtIn ? builtInBubbleInteractiveConfig : loadBubbleInteractiveConfig(), initialSettings),
     (before, action, after) => {
       const outcome = clickOutcome(before, action, after);
       if (outcome === null) return;
-      if (outcome !== 'tap') setVerdicts((n) => n + 1);
-      // Cues follow the switch as it stood at the click, and are never called off.
+      // Cues follow the switch as it stood at the click. Their timers are never
+      // called off: a cue that is due sounds even after the level or the page changed.
       const soundOn = before.settings.soundEffectsEnabled;
       for (const { cue, delayMs } of cueSchedule(outcome)) {
         if (delayMs === 0) playCue(soundOn, cue);
@@ -66,27 +63,15 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
       }
     },
   );
-  const onNextRef = useRef(onNext);
 
   const goNext = () => {
-    if (nextMove(latest()) === 'finish') onNextRef.current();
+    if (nextMove(state) === 'finish') onNext();
     else dispatch({ type: 'goNext' });
   };
-  const goNextRef = useRef(goNext);
-  useEffect(() => {
-    onNextRef.current = onNext;
-    goNextRef.current = goNext;
-  });
 
+  const view = `${state.levelIndex}-${state.phaseIndex}`;
   useBackgroundTone(state.settings.backgroundMusicEnabled);
-
-  // The advance lives exactly as long as its pending flag on this level and phase:
-  // moving on by hand, going back or leaving the page all call it off.
-  useEffect(() => {
-    if (!state.autoAdvancePending) return undefined;
-    const timer = setTimeout(() => goNextRef.current(), ADVANCE_DELAY_MS);
-    return () => clearTimeout(timer);
-  }, [state.autoAdvancePending, state.levelIndex, state.phaseIndex]);
+  useAutoAdvance(state.autoAdvancePending, view, ADVANCE_DELAY_MS, goNext);
 
   const level = useMemo(() => phaseLevel(state), [state]);
   const solved = isSolved(state);
@@ -108,11 +93,8 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
     target?.focus();
   });
 
-  const view = `${state.levelIndex}-${state.phaseIndex}`;
-  useRevealOnChange(feedback ? verdicts : null, () => revealTargets(cardRef.current), { scope: view });
-
   return (
-    <StagePage viewKey={view}>
+    <StagePage viewKey={view} answersJudged={state.answersJudged}>
       <StageHeader
         kicker={
           <>

@@ -359,20 +359,35 @@ describe('automatic advance and the next button label', () => {
   });
 });
 
+const clicks: Array<[string, StageState, StageAction, string | null]> = [
+  ['first number of a pair', at(1), seq(5)[0], 'tap'],
+  ['a wrong pair', run(at(1), ...seq(5)), seq(8)[0], 'wrong'],
+  ['a duplicate', run(at(1), ...seq(5)), seq(5)[0], 'wrong'],
+  ['a repeated wrong pick', run(at(0), { type: 'pickMaxNumber', value: 5 }), { type: 'pickMaxNumber', value: 5 }, 'wrong'],
+  ['a withdrawal', run(at(1), ...seq(5, 8)), { type: 'withdraw', slot: 0 }, 'tap'],
+  ['a correct pick', at(0), { type: 'pickMaxNumber', value: 8 }, 'correct'],
+  ['a click on a solved level', run(at(0), { type: 'pickMaxNumber', value: 8 }), { type: 'pickMaxNumber', value: 5 }, null],
+  ['an empty slot', at(1), { type: 'withdraw', slot: 0 }, null],
+  ['navigation', at(3), { type: 'goPrevious' }, null],
+  ['a reset', run(at(0), { type: 'pickMaxNumber', value: 5 }), { type: 'resetAnswer' }, null],
+  ['the detail toggle', run(at(0), { type: 'pickMaxNumber', value: 5 }), { type: 'toggleDetail' }, null],
+];
+
+describe('the count of judged answers', () => {
+  it.each(clicks)('%s: counted as it sounds (%s)', (_, before, action, outcome) => {
+    const judged = outcome === 'wrong' || outcome === 'correct' ? 1 : 0;
+    expect(reduce(before, action).answersJudged - before.answersJudged).toBe(judged);
+  });
+
+  it('keeps counting across levels: a verdict seen on one level is no news on the next', () => {
+    const judged = run(at(0), { type: 'pickMaxNumber', value: 5 }, { type: 'pickMaxNumber', value: 8 }, { type: 'goNext' });
+    expect(judged.answersJudged).toBe(2);
+    expect(run(judged, { type: 'goPrevious' }, { type: 'resetAnswer' }).answersJudged).toBe(2);
+  });
+});
+
 describe('what a click sounds like', () => {
-  it.each<[string, StageState, StageAction, string | null]>([
-    ['first number of a pair', at(1), seq(5)[0], 'tap'],
-    ['a wrong pair', run(at(1), ...seq(5)), seq(8)[0], 'wrong'],
-    ['a duplicate', run(at(1), ...seq(5)), seq(5)[0], 'wrong'],
-    ['a repeated wrong pick', run(at(0), { type: 'pickMaxNumber', value: 5 }), { type: 'pickMaxNumber', value: 5 }, 'wrong'],
-    ['a withdrawal', run(at(1), ...seq(5, 8)), { type: 'withdraw', slot: 0 }, 'tap'],
-    ['a correct pick', at(0), { type: 'pickMaxNumber', value: 8 }, 'correct'],
-    ['a click on a solved level', run(at(0), { type: 'pickMaxNumber', value: 8 }), { type: 'pickMaxNumber', value: 5 }, null],
-    ['an empty slot', at(1), { type: 'withdraw', slot: 0 }, null],
-    ['navigation', at(3), { type: 'goPrevious' }, null],
-    ['a reset', run(at(0), { type: 'pickMaxNumber', value: 5 }), { type: 'resetAnswer' }, null],
-    ['the detail toggle', run(at(0), { type: 'pickMaxNumber', value: 5 }), { type: 'toggleDetail' }, null],
-  ])('%s: %s', (_, before, action, expected) => {
+  it.each(clicks)('%s: %s', (_, before, action, expected) => {
     expect(clickOutcome(before, action, reduce(before, action))).toBe(expected);
   });
 

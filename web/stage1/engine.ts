@@ -25,6 +25,11 @@ export interface StageState {
   boundaryIndex: number | null;
   detailOpen: boolean;
   autoAdvancePending: boolean;
+  /**
+   * Answers judged on this visit: a repeat of the same verdict counts too, so
+   * each one is news to the page, which brings it into view.
+   */
+  answersJudged: number;
   settings: LessonSettings;
   settingsOpen: boolean;
 }
@@ -68,6 +73,7 @@ export function initialState(content: BubbleInteractiveConfig, settings: LessonS
     levelIndex: 0,
     phaseIndex: 0,
     ...clearedLevel,
+    answersJudged: 0,
     selection: [],
     ...initialSettingsState(settings),
   };
@@ -168,15 +174,21 @@ function acceptClick(state: StageState): StageState {
   return { ...state, detailOpen: false, autoAdvancePending: false };
 }
 
-/** A judged answer; a right one starts the automatic advance when the switch is on. */
+/** An answer as judged, counted unless it is still incomplete; a right one starts the automatic advance when the switch is on. */
 function judged(state: StageState, status: LevelStatus): StageState {
-  return { ...state, status, autoAdvancePending: status === 'correct' && state.settings.autoNextEnabled };
+  if (status === 'idle') return { ...state, status };
+  return {
+    ...state,
+    status,
+    answersJudged: state.answersJudged + 1,
+    autoAdvancePending: status === 'correct' && state.settings.autoNextEnabled,
+  };
 }
 
 /** Adds a number to the selection, refusing one already in it; `judge` rules on the longer selection. */
 function select(state: StageState, value: ContentNumber, judge: (selection: ContentNumber[]) => LevelStatus): StageState {
   const next = acceptClick(state);
-  if (state.selection.includes(value)) return { ...next, status: 'duplicate' };
+  if (state.selection.includes(value)) return judged(next, 'duplicate');
   const selection = [...state.selection, value];
   return judged({ ...next, selection }, judge(selection));
 }

@@ -1,4 +1,3 @@
-import { useEffect, useRef, useState } from 'react';
 import { playCodeCue } from '../kit/audio';
 import { SettingsPopover } from '../kit/SettingsPopover';
 import { CodeBuilderPanel, CodeCandidatePanel } from './CodeAssemblyPanels';
@@ -6,14 +5,13 @@ import { CodeDualScenePanel } from './CodeDualScenePanel';
 import { CodeMatchPanel } from './CodeMatchPanel';
 import { CodeReferencePanel } from './CodeReferencePanel';
 import { CodeTaskHintPanel } from './CodeTaskHintPanel';
-import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
-import { feedbackFor, initialCodeStage, reduceCodeStage, stageCuesFor } from './engine';
+import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep } from './config';
+import { currentStep, feedbackFor, initialCodeStage, reduceCodeStage, stageCuesFor } from './engine';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine, StatusRegion } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
-import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import { ActionButton } from '../kit/Button';
-import { useStage } from '../kit/useStage';
+import { useAutoAdvance, useStage } from '../kit/useStage';
 
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
@@ -30,29 +28,15 @@ export function BubbleCodeDemoPage(props: BubbleCodeDemoPageProps) {
 }
 
 function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { builtIn: boolean }) {
-  // The table is read once per visit: a changed override counts from the next visit.
-  const [steps] = useState<ResolvedStep[]>(() => (builtIn ? builtInCodeStageConfig : loadCodeStageConfig()).steps.map(resolveStep));
-  const first = steps[0];
-  // Counts the picks that drew a verdict: each one is shown, even when it repeats the last.
-  const [verdicts, setVerdicts] = useState(0);
   const { state, dispatch } = useStage(
     reduceCodeStage,
-    () =>
-      initialCodeStage({
-        soundEffectsEnabled: first.enableSound,
-        backgroundMusicEnabled: first.enableBackgroundMusic,
-        autoNextEnabled: first.enableAutoNext,
-      }),
+    () => initialCodeStage((builtIn ? builtInCodeStageConfig : loadCodeStageConfig()).steps.map(resolveStep)),
     (before, action, after) => {
-      const cues = stageCuesFor(before, action, after);
-      for (const cue of cues) playCodeCue(before.settings.soundEffectsEnabled, cue);
-      if (cues.includes('correct') || cues.includes('wrong')) setVerdicts((n) => n + 1);
+      for (const cue of stageCuesFor(before, action, after)) playCodeCue(before.settings.soundEffectsEnabled, cue);
     },
   );
-  const { stepIndex, assembly } = state;
-  const card = useRef<HTMLElement>(null);
-
-  const step = steps[stepIndex] ?? first;
+  const { steps, stepIndex, assembly } = state;
+  const step = currentStep(state);
 
   const goToLevel = (index: number) => {
     if (index < 0) onBack();
@@ -61,27 +45,15 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
   };
   const goNextLevel = () => goToLevel(stepIndex + 1);
   const goPreviousLevel = () => goToLevel(stepIndex - 1);
-  const goNextRef = useRef(goNextLevel);
-  useEffect(() => {
-    goNextRef.current = goNextLevel;
-  });
 
-  // A pending advance belongs to the level it was earned on: leaving that level
-  // or the page calls it off, so it can never skip a level.
-  useEffect(() => {
-    if (!state.advancePending) return undefined;
-    const timer = setTimeout(() => goNextRef.current(), autoAdvanceDelayMs);
-    return () => clearTimeout(timer);
-  }, [state.advancePending, stepIndex]);
+  useAutoAdvance(state.advancePending, stepIndex, autoAdvanceDelayMs, goNextLevel);
 
   const isMatchLevel = step.kind === 'match-pairs';
   const { codeState, selectedTokens, showDetail } = assembly;
   const feedback = feedbackFor(codeState, step);
 
-  useRevealOnChange(codeState !== 'idle' ? verdicts : null, () => revealTargets(card.current), { scope: stepIndex });
-
   return (
-    <StagePage className="code-interactive-page" viewKey={stepIndex}>
+    <StagePage className="code-interactive-page" viewKey={stepIndex} answersJudged={state.answersJudged}>
       <StageHeader kicker="冒泡排序 · 第二阶段代码互动" title={step.title}>
         {step.showSettings && (
           <SettingsPopover
@@ -95,14 +67,14 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
         )}
         <HeaderButton onClick={onBack}>返回冒泡模块</HeaderButton>
       </StageHeader>
-      <main className="interactive-stage-card" ref={card}>
+      <main className="interactive-stage-card">
         <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />
         <CodeDualScenePanel scenes={step.scenes} />
         {step.showReferenceCodePanel && step.referenceCodeLines.length > 0 && (
           <CodeReferencePanel title={step.referenceCodeTitle} lines={step.referenceCodeLines} note={step.referenceCodeNote} />
         )}
         {isMatchLevel ? (
-          <CodeMatchPanel key={stepIndex} step={step} onComplete={goNextLevel} />
+          <CodeMatchPanel key={stepIndex} step={step} state={state.match} dispatch={dispatch} onComplete={goNextLevel} />
         ) : (
           <>
             <CodeBuilderPanel

@@ -1,32 +1,28 @@
-import { useMemo, useRef } from 'react';
-import { revealTargets, useRevealOnChange } from '../kit/reveal';
+import { useMemo } from 'react';
 import type { ResolvedStep } from './config';
-import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
+import { isMatchComplete, meaningOrder, type MatchAction, type MatchPanelState } from './engine';
 import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
 import { CodeText } from '../kit/CodeText';
-import { useStage } from '../kit/useStage';
 
 export interface CodeMatchPanelProps {
   step: ResolvedStep;
+  /** The level's cards as the page holds them, fresh for each level it shows. */
+  state: MatchPanelState;
+  dispatch: (action: MatchAction) => void;
   onComplete: () => void;
 }
 
-/** The matching level keeps its own state; the page gives it a fresh one for each level it shows. */
-export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
-  const { state, dispatch } = useStage(reduceMatch, () => initialMatchState(step));
+export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchPanelProps) {
   const pairs = step.matchPairs;
   const complete = isMatchComplete(state.matchedIds, pairs);
   const matched = useMemo(() => new Set(state.matchedIds), [state.matchedIds]);
   const isMatched = (id: string) => matched.has(id);
   // Sorting by the browser's collation is the dearest step here: once per level, not per click.
   const meanings = useMemo(() => meaningOrder(pairs), [pairs]);
-  // Each judged pair is a fresh state; picking a code card goes back to idle.
-  const panel = useRef<HTMLElement>(null);
-  useRevealOnChange(state.matchState !== 'idle' ? state : null, () => revealTargets(panel.current));
 
   return (
-    <section className="code-match-panel" aria-label="代码与功能配对" ref={panel}>
+    <section className="code-match-panel" aria-label="代码与功能配对">
       <div className="number-row-label">{step.targetLabel}</div>
       <div className="code-match-columns">
         <div className="code-match-column">

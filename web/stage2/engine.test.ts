@@ -15,6 +15,7 @@ import {
   stageCuesFor,
   type CodeAssemblyAction,
   type CodeAssemblyState,
+  type CodeStageAction,
   type MatchPanelState,
 } from './engine';
 
@@ -161,11 +162,12 @@ describe('picking, removing and resetting', () => {
 });
 
 describe('the page: levels, the automatic advance and the settings', () => {
-  const settings = (autoNextEnabled: boolean) => ({ soundEffectsEnabled: true, backgroundMusicEnabled: false, autoNextEnabled });
+  /** The built-in table, its first level setting the auto-next switch. */
+  const table = (enableAutoNext: boolean) => levels.map((level, k) => (k === 0 ? { ...level, enableAutoNext } : level));
   const solveLevel1 = (autoNext: boolean) =>
     ['a[j]', '>', 'a[j+1]'].reduce(
       (state, token) => reduceCodeStage(state, { type: 'pick', token, level: levelNo(1) }),
-      initialCodeStage(settings(autoNext)),
+      initialCodeStage(table(autoNext)),
     );
 
   it.each([
@@ -186,8 +188,44 @@ describe('the page: levels, the automatic advance and the settings', () => {
     expect(moved.settings.autoNextEnabled).toBe(false);
   });
 
+  it('takes its switches from the first level and starts each level, a matching one too, afresh', () => {
+    const start = initialCodeStage(table(true));
+    expect(start.settings).toEqual({ soundEffectsEnabled: true, backgroundMusicEnabled: false, autoNextEnabled: true });
+    const atMatch = reduceCodeStage(start, { type: 'go-to-level', index: 4 });
+    const picked = reduceCodeStage(atMatch, { type: 'pick-code', id: 'outer' });
+    expect(picked.match.selectedPairId).toBe('outer');
+    for (const index of [4, 3]) {
+      expect(reduceCodeStage(picked, { type: 'go-to-level', index }).match).toEqual(initialMatchState(levelNo(index + 1)));
+    }
+  });
+
+  it('counts every judged answer, the same verdict again included, and nothing else', () => {
+    const level = levelNo(1);
+    const level5 = levelNo(5);
+    const actions: Array<[CodeStageAction, number]> = [
+      [{ type: 'pick', token: 'a[j]', level }, 0],
+      [{ type: 'pick', token: 'a[j]', level }, 1],
+      [{ type: 'pick', token: 'a[j]', level }, 2],
+      [{ type: 'toggle-detail' }, 2],
+      [{ type: 'remove', position: 0 }, 2],
+      [{ type: 'toggleSettingsOpen' }, 2],
+      [{ type: 'go-to-level', index: 4 }, 2],
+      [{ type: 'pick-meaning', id: 'outer', level: level5 }, 2],
+      [{ type: 'pick-code', id: 'outer' }, 2],
+      [{ type: 'pick-meaning', id: 'swap', level: level5 }, 3],
+      [{ type: 'pick-meaning', id: 'swap', level: level5 }, 4],
+      [{ type: 'pick-meaning', id: 'outer', level: level5 }, 5],
+      [{ type: 'restart', level: level5 }, 5],
+    ];
+    let state = initialCodeStage(levels);
+    for (const [action, judged] of actions) {
+      state = reduceCodeStage(state, action);
+      expect(state.answersJudged, JSON.stringify(action)).toBe(judged);
+    }
+  });
+
   it('sounds only the actions of the line, and nothing for a pick the solved line refuses', () => {
-    const start = initialCodeStage(settings(false));
+    const start = initialCodeStage(table(false));
     const pick = { type: 'pick', token: 'a[j]', level: levelNo(1) } as const;
     expect(stageCuesFor(start, pick, reduceCodeStage(start, pick))).toEqual(['tap']);
     const open = { type: 'toggleSettingsOpen' } as const;

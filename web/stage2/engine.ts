@@ -2,7 +2,7 @@ import type { MatchPair, ResolvedScene, ResolvedStep } from './config';
 import { tokenKey, tokenText } from './tokens';
 import { classes } from '../kit/classes';
 import { verdict, type Verdict } from '../kit/StatusLine';
-import { initialSettingsState, reduceSettings, type LessonSettings, type SettingsAction, type SettingsState } from '../kit/SettingsPopover';
+import { initialSettingsState, reduceSettings, type SettingsAction, type SettingsState } from '../kit/SettingsPopover';
 
 /* ---------------------------------------------------------------------------
    Code assembly
@@ -109,17 +109,46 @@ export function feedbackFor(
    --------------------------------------------------------------------------- */
 
 export interface CodeStageState extends SettingsState {
+  /** The level table, read once per visit: a changed override counts from the next visit. */
+  steps: ResolvedStep[];
   stepIndex: number;
-  /** The line of the level on show; a match level keeps its own state in its panel. */
+  /** The line of a code level. */
   assembly: CodeAssemblyState;
+  /** The cards of a matching level. */
+  match: MatchPanelState;
   /** Earned by a right line while the auto-next switch is on; moving to any level calls it off. */
   advancePending: boolean;
+  /**
+   * Answers judged on this visit, lines and pairs alike: a repeat of the same
+   * verdict counts too, so each one is news to the page, which brings it into view.
+   */
+  answersJudged: number;
 }
 
-export type CodeStageAction = CodeAssemblyAction | SettingsAction | { type: 'go-to-level'; index: number };
+export type CodeStageAction = CodeAssemblyAction | MatchAction | SettingsAction | { type: 'go-to-level'; index: number };
 
-export function initialCodeStage(settings: LessonSettings): CodeStageState {
-  return { stepIndex: 0, assembly: initialAssemblyState, advancePending: false, ...initialSettingsState(settings) };
+/** The level on show: the table's entry at the position, or the first level where it holds none. */
+export function currentStep(state: Pick<CodeStageState, 'steps' | 'stepIndex'>): ResolvedStep {
+  return state.steps[state.stepIndex] ?? state.steps[0];
+}
+
+/** The switches start as the first level sets them; every level starts fresh. */
+export function initialCodeStage(steps: ResolvedStep[]): CodeStageState {
+  const first = steps[0];
+  const settings = {
+    soundEffectsEnabled: first.enableSound,
+    backgroundMusicEnabled: first.enableBackgroundMusic,
+    autoNextEnabled: first.enableAutoNext,
+  };
+  return {
+    steps,
+    stepIndex: 0,
+    assembly: initialAssemblyState,
+    match: initialMatchState(first),
+    advancePending: false,
+    answersJudged: 0,
+    ...initialSettingsState(settings),
+  };
 }
 
 /** Moves between levels only inside the table: leaving it is the page's to do. */
@@ -128,21 +157,44 @@ export function reduceCodeStage(state: CodeStageState, action: CodeStageAction):
     case 'toggleSettingsOpen':
     case 'toggleSetting':
       return reduceSettings(state, action);
-    case 'go-to-level':
-      return { ...state, stepIndex: action.index, assembly: initialAssemblyState, advancePending: false };
+    case 'go-to-level': {
+      const moved = { ...state, stepIndex: action.index };
+      return { ...moved, assembly: initialAssemblyState, match: initialMatchState(currentStep(moved)), advancePending: false };
+    }
+    case 'pick-code':
+    case 'pick-meaning':
+    case 'restart': {
+      const match = reduceMatch(state.match, action);
+      if (match === state.match) return state;
+      const judged = action.type === 'pick-meaning';
+      return { ...state, match, answersJudged: state.answersJudged + (judged ? 1 : 0) };
+    }
     default: {
       const assembly = reduceAssembly(state.assembly, action);
       if (assembly === state.assembly) return state;
-      const earned = action.type === 'pick' && assembly.codeState === 'correct' && state.settings.autoNextEnabled;
-      return { ...state, assembly, advancePending: state.advancePending || earned };
+      const judged = action.type === 'pick' && assembly.codeState !== 'idle';
+      const earned = judged && assembly.codeState === 'correct' && state.settings.autoNextEnabled;
+      return {
+        ...state,
+        assembly,
+        advancePending: state.advancePending || earned,
+        answersJudged: state.answersJudged + (judged ? 1 : 0),
+      };
     }
   }
 }
 
-/** The cues of a page action: only the line's own actions sound. */
+/** The cues of a page action: only the line's own actions sound; the matching level plays none. */
 export function stageCuesFor(before: CodeStageState, action: CodeStageAction, after: CodeStageState): CodeCue[] {
-  if (action.type === 'go-to-level' || action.type === 'toggleSettingsOpen' || action.type === 'toggleSetting') return [];
-  return cuesFor(before.assembly, action, after.assembly);
+  switch (action.type) {
+    case 'pick':
+    case 'remove':
+    case 'reset':
+    case 'toggle-detail':
+      return cuesFor(before.assembly, action, after.assembly);
+    default:
+      return [];
+  }
 }
 
 /* ---------------------------------------------------------------------------

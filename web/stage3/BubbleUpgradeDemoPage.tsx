@@ -1,4 +1,4 @@
-import { useRef, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { classes } from '../kit/classes';
 import {
   type UpgradeAction,
@@ -18,7 +18,6 @@ import { MonitorBoard } from './MonitorBoard';
 import { RoundBoard } from './RoundBoard';
 import { StageSummary } from './StageSummary';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
-import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import { ActionButton } from '../kit/Button';
 import { useStage } from '../kit/useStage';
 
@@ -162,16 +161,13 @@ function LevelFrame({
   const content = levels[level];
   const feedback = levelFeedback(state);
   const finding = findingFor(state, content);
-  // Every verdict is a fresh record, so a repeated check is told (and shown) again.
-  const card = useRef<HTMLElement>(null);
-  useRevealOnChange(feedback && feedback.state !== 'idle' ? feedback : null, () => revealTargets(card.current), { scope: level });
   return (
     <>
       <StageHeader kicker="冒泡排序 · 第三阶段升级" title={content.title}>
         {level > 1 && <HeaderButton onClick={() => dispatch({ type: 'goBack' })}>返回第 {level - 1} 关</HeaderButton>}
         <HeaderButton onClick={onBack}>返回体验首页</HeaderButton>
       </StageHeader>
-      <main className="interactive-stage-card upgrade-stage-card" ref={card}>
+      <main className="interactive-stage-card upgrade-stage-card">
         <section className="interactive-brief upgrade-brief">
           <div className="detective-badge">{content.badge}</div>
           <p>{content.brief}</p>
@@ -228,7 +224,7 @@ export function BubbleUpgradeDemoPage({ onBack, survey }: BubbleUpgradeDemoPageP
     );
 
   return (
-    <StagePage className="bubble-upgrade-page" viewKey={state.currentLevel}>
+    <StagePage className="bubble-upgrade-page" viewKey={state.currentLevel} answersJudged={state.answersJudged}>
       {state.currentLevel === 5 ? (
         <StageSummary onRestart={() => send({ type: 'restartStage' })} onBack={onBack} survey={survey} />
       ) : (

@@ -135,7 +135,8 @@ describe('level 1: filling rounds 3 and 4', () => {
     const before = play(initialState(), ...digits(3, 5));
     const after = play(before, action);
     expect(after.fillFeedback).toEqual({ state: 'wrong', title, text });
-    expect({ ...after, fillFeedback: before.fillFeedback }).toEqual(before);
+    // The refusal is a verdict, so it is counted; the answer itself stands.
+    expect({ ...after, fillFeedback: before.fillFeedback, answersJudged: before.answersJudged }).toEqual(before);
   });
 
   it('moves the cursor to a chosen position', () => {
@@ -490,7 +491,34 @@ describe('ways back and the restart', () => {
     const s = play(summary, { type: 'restartStage' });
     expect(s).toEqual({
       ...initialState(),
+      answersJudged: summary.answersJudged,
       fillFeedback: { state: 'idle', title: '重新挑战', text: '从第 3 轮以后开始，重新判断数组是否还会变化。' },
     });
+  });
+});
+
+describe('the count of judged answers', () => {
+  const judgedBy = (state: UpgradeState, action: UpgradeAction) => reduce(state, action).answersJudged - state.answersJudged;
+
+  it.each<[string, UpgradeState, UpgradeAction, number]>([
+    ['a number that leaves the row open', initialState(), digits(3)[0], 0],
+    ['the number that completes a wrong row', play(initialState(), ...digits(3, 5, 6, 8)), digits(7)[0], 1],
+    ['the same number again over a wrong row', play(initialState(), ...digits(3, 5, 6, 8, 7)), digits(7)[0], 1],
+    ['the number that completes the right row', play(initialState(), ...digits(3, 5, 6, 7)), digits(8)[0], 1],
+    ['ending too early', initialState(), endSort, 1],
+    ['ending after round 3', round3Correct(), endSort, 1],
+    ['a round-4 position before round 3 is done', initialState(), slot(4, 0), 1],
+    ['a round-3 position', initialState(), slot(3, 2), 0],
+    ['a flag recorded', atLevel2(), { type: 'recordFlag', value: 'true' }, 0],
+    ['a monitor check with gaps', atLevel2(), { type: 'checkMonitor' }, 1],
+    ['the same monitor check again', level2Passed(), { type: 'checkMonitor' }, 1],
+    ['a position chosen', atLevel3(), { type: 'choosePosition', position: 2 }, 0],
+    ['a position check', atLevel3(), { type: 'checkPosition' }, 1],
+    ['a block placed', atLevel4(), { type: 'selectBlock', id: 'swap' }, 0],
+    ['a code check', atLevel4(), { type: 'checkCode' }, 1],
+    ['going back from a checked level', level2Passed(), { type: 'goBack' }, 0],
+    ['a click the solved level ignores', level1EndedEarly(), digits(3)[0], 0],
+  ])('%s counts %i', (_, state, action, judged) => {
+    expect(judgedBy(state, action)).toBe(judged);
   });
 });

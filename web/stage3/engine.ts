@@ -58,6 +58,11 @@ export interface UpgradeState {
   placements: Placements;
   codeChecked: boolean;
   codeFeedback: UpgradeFeedback;
+  /**
+   * Answers judged on this visit: a repeat of the same verdict counts too, so
+   * each one is news to the page, which brings it into view.
+   */
+  answersJudged: number;
 }
 
 const feedback = (state: FeedbackState, title: string, text: string): UpgradeFeedback => ({ state, title, text });
@@ -112,6 +117,7 @@ export function initialState(): UpgradeState {
     ...emptyMonitor(level2Entry),
     ...noPosition(level3Entry),
     ...emptyCodeBoard(level4Entry),
+    answersJudged: 0,
   };
 }
 
@@ -370,7 +376,16 @@ function checkCode(s: UpgradeState): UpgradeState {
   return { ...s, codeChecked: true, codeFeedback: verdict };
 }
 
+/** The actions that can judge an answer: they do whenever they leave a verdict rather than a note. */
+const judging = new Set<UpgradeAction['type']>(['chooseDigit', 'selectRoundSlot', 'checkMonitor', 'checkPosition', 'checkCode']);
+
 export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
+  const next = apply(s, action);
+  if (next === s || !judging.has(action.type) || levelFeedback(next)?.state === 'idle') return next;
+  return { ...next, answersJudged: s.answersJudged + 1 };
+}
+
+function apply(s: UpgradeState, action: UpgradeAction): UpgradeState {
   switch (action.type) {
     case 'chooseDigit':
       return chooseDigit(s, action.choice);
@@ -443,6 +458,7 @@ export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
     case 'restartStage':
       return {
         ...initialState(),
+        answersJudged: s.answersJudged,
         fillFeedback: feedback('idle', '重新挑战', '从第 3 轮以后开始，重新判断数组是否还会变化。'),
       };
   }
