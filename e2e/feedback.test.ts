@@ -4,6 +4,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { lessonInBrowser } from './harness';
+import { clicksIn, matchPair, matchPairs, pickTokens, press as pressButtons, stage1, stage2Lines, stage3, wrongPair } from './solutions';
 
 const shared = lessonInBrowser();
 
@@ -27,7 +28,7 @@ const inView = (locator: Locator) =>
   });
 const scrollY = (page: Page) => page.evaluate(() => window.scrollY);
 const toBottom = (page: Page) => page.evaluate(() => window.scrollTo({ top: document.documentElement.scrollHeight, behavior: 'instant' }));
-const press = (page: Page, name: string) => page.getByRole('button', { name, exact: true }).click();
+const press = (page: Page, ...names: string[]) => pressButtons(clicksIn(page), ...names);
 const nextButton = (page: Page) => page.locator('[data-next-button]');
 
 /** The verdict (and the way on, when given) end up wholly on screen; a glide may take a moment. */
@@ -50,22 +51,18 @@ describe.each([
   it('stage 1: a wrong and a right pick, then the next level at its header', async () => {
     const page = await open(viewport, /第一阶段/);
     const verdict = page.locator('.interactive-status-line');
-    await press(page, '数字 5');
+    const [[level1], [level2], [level3]] = stage1;
+    await press(page, ...level1.wrong);
     await expectShown(verdict);
-    await press(page, '数字 8');
+    await press(page, ...level1.right);
     await expectShown(verdict, nextButton(page));
     await expectNextOpensAtHeader(page, '第 2 关：第一次排查');
 
     // A fill level (level 3): a wrong pair, then the right one.
-    await press(page, '数字 5');
-    await press(page, '数字 2');
-    await press(page, '下一关');
-    await press(page, '数字 5');
-    await press(page, '数字 2');
+    await press(page, ...level2.right, '下一关');
+    await press(page, ...level3.wrong);
     await expectShown(verdict);
-    await press(page, '重新操作');
-    await press(page, '数字 2');
-    await press(page, '数字 5');
+    await press(page, '重新操作', ...level3.right);
     await expectShown(verdict, nextButton(page));
     await page.context().close();
   });
@@ -73,37 +70,28 @@ describe.each([
   it('stage 2: a wrong and a right line, the matching level, each next level at its header', async () => {
     const page = await open(viewport, /第二阶段/);
     const verdict = page.locator('.interactive-status-line');
-    const token = (text: string) => page.getByRole('button', { name: text, exact: true }).and(page.locator('.code-token'));
-    for (const t of ['a[j+1]', '>', 'a[j]']) await token(t).click();
+    const tokens = (level: keyof typeof stage2Lines, answer: 'wrong' | 'right' = 'right') =>
+      pickTokens(clicksIn(page), stage2Lines[level][answer]);
+    await tokens(1, 'wrong');
     await expectShown(verdict);
     await press(page, '重新拼装');
-    for (const t of ['a[j]', '>', 'a[j+1]']) await token(t).click();
+    await tokens(1);
     await expectShown(verdict, nextButton(page));
     await expectNextOpensAtHeader(page, '第 2 关：交换译码');
 
-    for (const t of ['tmp = a[j];', 'a[j] = a[j+1];', 'a[j+1] = tmp;']) await token(t).click();
+    await tokens(2);
     await expectNextOpensAtHeader(page, '第 3 关：边界暗号（5轮示例）');
-    await token('n-i-1').click();
+    await tokens(3);
     await expectNextOpensAtHeader(page, '第 4 关：排几轮');
-    await token('n - 1').click();
+    await tokens(4);
     await expectNextOpensAtHeader(page, '第 5 关：内外暗号');
 
     // The matching level: a wrong pair, then every pair.
     const matchVerdict = page.locator('.code-match-feedback');
-    const card = (side: string, text: string) => page.locator(`.code-match-card.${side}`, { hasText: text });
-    await card('code-side', 'for(int i = 1').click();
-    await card('meaning-side', '把较大的数往右送').click();
+    await matchPair(clicksIn(page), wrongPair);
     await expect.poll(() => matchVerdict.getAttribute('class')).toContain('wrong');
     await expectShown(matchVerdict);
-    for (const [code, meaning] of [
-      ['for(int i = 1', '控制第几轮巡查'],
-      ['for(int j = 0', '控制这一轮从左到右查几次'],
-      ['if(a[j] > a[j+1])', '判断相邻两个数是否需要交换'],
-      ['交换两个数字', '把较大的数往右送'],
-    ]) {
-      await card('code-side', code).click();
-      await card('meaning-side', meaning).click();
-    }
+    for (const pair of matchPairs) await matchPair(clicksIn(page), pair);
     await expectShown(matchVerdict, nextButton(page));
     await expectNextOpensAtHeader(page, '第 6 关：大海捞针');
     await page.context().close();
@@ -119,16 +107,13 @@ describe.each([
     const page = await open(viewport, /第三阶段/);
     const verdict = page.locator('.upgrade-feedback');
     const title = page.locator('.upgrade-feedback .feedback-title');
-    for (const n of ['3', '5', '6', '8', '7']) await press(page, n);
+    await press(page, ...stage3.wrongRound3);
     await expect.poll(() => title.textContent()).toBe('第 3 轮结果不对');
     await expectShown(verdict);
-    await page.getByRole('button', { name: '第3轮第4个位置' }).click();
-    await press(page, '7');
-    await page.getByRole('button', { name: '第3轮第5个位置' }).click();
-    await press(page, '8');
+    await press(page, ...stage3.fixRound3);
     await expect.poll(() => title.textContent()).toBe('第 3 轮填写正确');
     await expectShown(verdict);
-    await press(page, '结束排序');
+    await press(page, stage3.endSort);
     await expectShown(verdict, nextButton(page));
     await expectNextOpensAtHeader(page, '第 2 关：监视器监视交换变化');
 

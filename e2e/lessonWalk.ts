@@ -3,6 +3,7 @@
 // with the settings open where a stage has them. The layout walk measures each
 // state at many sizes in every engine; the picture tool photographs them.
 import type { LessonDriver } from './drivers';
+import { flagButtons, matchAll, matchPair, pickTokens, placeBlocks, press, stage1, stage2Lines, stage3, wrongPair } from './solutions';
 
 export interface LessonState {
   /** A file-safe name, in walk order. */
@@ -14,10 +15,6 @@ export interface LessonState {
 }
 
 type Page = LessonDriver;
-
-async function press(page: Page, ...names: string[]) {
-  for (const name of names) await page.click({ name });
-}
 
 async function pressIfShown(page: Page, name: string) {
   if ((await page.count({ name })) > 0) await page.click({ name });
@@ -69,27 +66,9 @@ export function holdStill(page: Page, still = true) {
 }
 
 // ---- Stage 1: per level, a wrong answer and the right one (level 6 in two phases).
-interface Stage1Phase {
-  wrong: string[];
-  right: string[];
-}
-
-const stage1Levels: Stage1Phase[][] = [
-  [{ wrong: ['数字 5'], right: ['数字 8'] }],
-  [{ wrong: ['数字 2', '数字 5'], right: ['数字 5', '数字 2'] }],
-  [{ wrong: ['数字 5', '数字 2'], right: ['数字 2', '数字 5'] }],
-  [{ wrong: ['数字 8', '数字 5'], right: ['数字 5', '数字 8'] }],
-  [{ wrong: ['数字 8', '数字 5'], right: ['数字 5', '数字 8'] }],
-  [
-    { wrong: ['数字 8', '数字 1'], right: ['数字 1', '数字 8'] },
-    { wrong: ['数字 8', '数字 4'], right: ['数字 4', '数字 8'] },
-  ],
-  [{ wrong: ['数字 8 锁定'], right: ['数字 4'] }],
-];
-
 function stage1States(): LessonState[] {
   const states: LessonState[] = [];
-  stage1Levels.forEach((phases, l) => {
+  stage1.forEach((phases, l) => {
     const level = l + 1;
     phases.forEach((phase, p) => {
       const tag = phases.length > 1 ? `s1-l${level}p${p + 1}` : `s1-l${level}`;
@@ -138,10 +117,6 @@ function stage1States(): LessonState[] {
 }
 
 // ---- Stage 2: entered from the end of stage 1.
-async function pickTokens(page: Page, tokens: string[]) {
-  for (const name of tokens) await page.click({ css: 'button.code-token', name });
-}
-
 const stage2Titles = [
   '第 1 关：代码暗语',
   '第 2 关：交换译码',
@@ -150,26 +125,6 @@ const stage2Titles = [
   '第 5 关：内外暗号',
   '第 6 关：大海捞针',
 ];
-
-const stage2Lines: Record<number, { wrong: string[]; right: string[] }> = {
-  1: { wrong: ['a[j+1]', '>', 'a[j]'], right: ['a[j]', '>', 'a[j+1]'] },
-  2: { wrong: ['a[j] = a[j+1];', 'tmp = a[j];', 'a[j+1] = tmp;'], right: ['tmp = a[j];', 'a[j] = a[j+1];', 'a[j+1] = tmp;'] },
-  3: { wrong: ['n-i'], right: ['n-i-1'] },
-  4: { wrong: ['n'], right: ['n - 1'] },
-  6: { wrong: ['swap', '(', 'a[i]', ',', 'a[j+1]', ')', ';'], right: ['swap', '(', 'a[j]', ',', 'a[j+1]', ')', ';'] },
-};
-
-const matchPairs: Array<[code: string, meaning: string]> = [
-  ['for(int i = 1; i <= n - 1; i++)', '控制第几轮巡查'],
-  ['for(int j = 0; j <= n - i - 1; j++)', '控制这一轮从左到右查几次'],
-  ['if(a[j] > a[j+1])', '判断相邻两个数是否需要交换'],
-  ['代码：交换两个数字', '把较大的数往右送'],
-];
-
-async function matchPair(page: Page, code: string, meaning: string) {
-  await page.click({ css: '.code-match-card.code-side', text: code });
-  await page.click({ css: '.code-match-card.meaning-side', text: meaning });
-}
 
 function stage2States(): LessonState[] {
   const states: LessonState[] = [];
@@ -200,7 +155,7 @@ function stage2States(): LessonState[] {
         answer: true,
         reach: async (page) => {
           await closeSettings(page);
-          await matchPair(page, matchPairs[0][0], '把较大的数往右送');
+          await matchPair(page, wrongPair);
           await waitFor(page, '.code-match-feedback.wrong');
         },
       });
@@ -208,13 +163,13 @@ function stage2States(): LessonState[] {
         name: 's2-l5-solved',
         answer: true,
         reach: async (page) => {
-          for (const [code, meaning] of matchPairs) await matchPair(page, code, meaning);
+          await matchAll(page);
           await waitFor(page, '.code-match-feedback.done');
         },
       });
       continue;
     }
-    const line = stage2Lines[level];
+    const line = stage2Lines[level as keyof typeof stage2Lines];
     states.push({
       name: `s2-l${level}-wrong`,
       answer: true,
@@ -246,14 +201,6 @@ function stage2States(): LessonState[] {
 
 // ---- Stage 3: entered from the stage-2 completion page.
 const feedback = (state: 'correct' | 'wrong') => `.upgrade-feedback.${state}`;
-const rightFlags = ['false', 'true', 'false', 'true', 'false', 'false', 'false', 'false'];
-
-async function placeBlocks(page: Page, order: Array<[card: number, slot: string]>) {
-  for (const [card, slot] of order) {
-    await page.click({ css: '.code-fragment-button', nth: card });
-    await press(page, slot);
-  }
-}
 
 function stage3States(): LessonState[] {
   return [
@@ -268,7 +215,7 @@ function stage3States(): LessonState[] {
       name: 's3-l1-wrong',
       answer: true,
       reach: async (page) => {
-        await press(page, '3', '5', '6', '8', '7');
+        await press(page, ...stage3.wrongRound3);
         await waitFor(page, feedback('wrong'));
       },
     },
@@ -276,7 +223,7 @@ function stage3States(): LessonState[] {
       name: 's3-l1-round3',
       answer: true,
       reach: async (page) => {
-        await press(page, '第3轮第4个位置：8', '7', '第3轮第5个位置：7', '8');
+        await press(page, ...stage3.fixRound3);
         await waitFor(page, feedback('correct'));
       },
     },
@@ -284,7 +231,7 @@ function stage3States(): LessonState[] {
       name: 's3-l1-solved',
       answer: true,
       reach: async (page) => {
-        await press(page, '结束排序');
+        await press(page, stage3.endSort);
         await page.waitFor('button', { text: '下一关' });
       },
     },
@@ -298,7 +245,7 @@ function stage3States(): LessonState[] {
     {
       name: 's3-l2-filling',
       reach: async (page) => {
-        await press(page, ...rightFlags.slice(0, 3).map((v) => `flag = ${v}`));
+        await press(page, ...flagButtons(stage3.flags.slice(0, 3)));
         await waitFor(page, '.monitor-slot-cancel');
       },
     },
@@ -306,7 +253,7 @@ function stage3States(): LessonState[] {
       name: 's3-l2-wrong',
       answer: true,
       reach: async (page) => {
-        await press(page, ...rightFlags.slice(3).map(() => 'flag = true'), '检查监视器');
+        await press(page, ...flagButtons(stage3.flags.slice(3).map(() => 'true')), '检查监视器');
         await waitFor(page, '.upgrade-summary-card.danger-card');
       },
     },
@@ -314,7 +261,7 @@ function stage3States(): LessonState[] {
       name: 's3-l2-solved',
       answer: true,
       reach: async (page) => {
-        await press(page, '重新填写', ...rightFlags.map((v) => `flag = ${v}`), '检查监视器');
+        await press(page, '重新填写', ...flagButtons(stage3.flags), '检查监视器');
         await waitFor(page, feedback('correct'));
       },
     },
@@ -329,7 +276,7 @@ function stage3States(): LessonState[] {
       name: 's3-l3-wrong',
       answer: true,
       reach: async (page) => {
-        await press(page, '位置 3', '检查位置');
+        await press(page, stage3.wrongPosition, '检查位置');
         await waitFor(page, feedback('wrong'));
       },
     },
@@ -337,7 +284,7 @@ function stage3States(): LessonState[] {
       name: 's3-l3-solved',
       answer: true,
       reach: async (page) => {
-        await press(page, '位置 1', '检查位置');
+        await press(page, stage3.rightPosition, '检查位置');
         await waitFor(page, feedback('correct'));
       },
     },
@@ -352,11 +299,7 @@ function stage3States(): LessonState[] {
       name: 's3-l4-wrong',
       answer: true,
       reach: async (page) => {
-        await placeBlocks(page, [
-          [2, '位置 1'],
-          [0, '位置 2'],
-          [1, '位置 3'],
-        ]);
+        await placeBlocks(page, stage3.wrongBlocks);
         await press(page, '检查代码');
         await waitFor(page, feedback('wrong'));
       },
@@ -366,11 +309,7 @@ function stage3States(): LessonState[] {
       answer: true,
       reach: async (page) => {
         await press(page, '重新放置');
-        await placeBlocks(page, [
-          [1, '位置 1'],
-          [0, '位置 2'],
-          [2, '位置 3'],
-        ]);
+        await placeBlocks(page, stage3.rightBlocks);
         await press(page, '检查代码');
         await waitFor(page, feedback('correct'));
       },

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { lessonInBrowser, openLesson } from './harness';
+import { stage1 } from './solutions';
 
 const shared = lessonInBrowser();
 
@@ -16,6 +17,8 @@ const press = (page: Page, ...names: string[]) => names.reduce((p, name) => p.th
 const heading = (page: Page) => page.locator('h1').textContent();
 const statusText = (page: Page) => page.locator('.interactive-status-text').textContent();
 const kicker = (page: Page) => page.locator('.interactive-kicker').textContent();
+/** The answers of level n (1-based), phase p. */
+const answers = (n: number, p = 0) => stage1[n - 1][p];
 
 describe('stage 1 in Chromium through the launcher', () => {
   it('walks all seven levels, with a wrong answer and both phases of level 6, into stage 2', async () => {
@@ -26,20 +29,20 @@ describe('stage 1 in Chromium through the launcher', () => {
     // Level 1: a wrong pick is judged, the right one follows without a reset.
     expect(await kicker(page)).toBe('冒泡排序 · 互动体验版 · 第 1 / 7 关');
     expect(await heading(page)).toBe('第 1 关：第一轮排查');
-    await press(page, '数字 5');
+    await press(page, ...answers(1).wrong);
     expect(await statusText(page)).toBe('错误');
-    await press(page, '数字 8');
+    await press(page, ...answers(1).right);
     expect(await statusText(page)).toBe('正确');
     expect(await page.getByRole('group', { name: '锁定区' }).textContent()).toBe('8已锁定');
     await press(page, '下一关');
 
     // Level 2.
     expect(await heading(page)).toBe('第 2 关：第一次排查');
-    await press(page, '数字 5', '数字 2', '下一关');
+    await press(page, ...answers(2).right, '下一关');
 
     // Level 3: the wrong pair first; both slots turn orange.
     expect(await heading(page)).toBe('第 3 关：交换现场');
-    await press(page, '数字 5', '数字 2');
+    await press(page, ...answers(3).wrong);
     expect(await statusText(page)).toBe('错误');
     await press(page, '查看提示');
     await expect.poll(() => page.locator('.clue-detail').textContent()).toBe('5 比 2 大。比较后，大的数字应该放到右边。');
@@ -47,32 +50,32 @@ describe('stage 1 in Chromium through the launcher', () => {
     const slotBorders = () => page.$$eval('.swap-slot', (slots) => slots.map((s) => getComputedStyle(s).borderTopColor));
     await expect.poll(slotBorders).toEqual(['rgb(255, 152, 0)', 'rgb(255, 152, 0)']);
     expect(await page.locator('.interactive-status-text').evaluate((e) => getComputedStyle(e).color)).toBe('rgb(255, 152, 0)');
-    await press(page, '重新操作', '数字 2', '数字 5');
+    await press(page, '重新操作', ...answers(3).right);
     expect(await statusText(page)).toBe('正确');
     await press(page, '下一关');
 
     // Level 4: the hand points at the 5.
     expect(await heading(page)).toBe('第 4 关：继续排查');
     expect(await button(page, '数字 5').locator('.pointer-hand').count()).toBe(1);
-    await press(page, '数字 5', '数字 8', '下一关');
+    await press(page, ...answers(4).right, '下一关');
 
     // Level 5: no swap needed.
     expect(await heading(page)).toBe('第 5 关：没有交换痕迹');
-    await press(page, '数字 5', '数字 8', '下一关');
+    await press(page, ...answers(5).right, '下一关');
 
     // Level 6, phase 1 then phase 2.
     expect(await heading(page)).toBe('第 6 关：8 继续向右');
     expect(await page.locator('.mini-progress-pill').textContent()).toBe('第 1 / 2 步');
-    await press(page, '数字 1', '数字 8', '下一关');
+    await press(page, ...answers(6, 0).right, '下一关');
     expect(await page.locator('.mini-progress-pill').textContent()).toBe('第 2 / 2 步');
     expect(await page.$$eval('.swap-result-row > *', (cells) => cells.map((c) => c.textContent))).toEqual(['2', '5', '1', '', '']);
-    await press(page, '数字 4', '数字 8', '下一关');
+    await press(page, ...answers(6, 1).right, '下一关');
 
     // Level 7: the locked 8 is wrong, the 4 draws the divider.
     expect(await heading(page)).toBe('第 7 关：划出锁定区');
-    await press(page, '数字 8 锁定');
+    await press(page, ...answers(7).wrong);
     expect(await statusText(page)).toBe('错误');
-    await press(page, '数字 4');
+    await press(page, ...answers(7).right);
     expect(await page.locator('.boundary-divider').count()).toBe(1);
     await page.screenshot({ path: '/tmp/stage1-e2e-level7.png', fullPage: true });
     await press(page, '完成体验');

@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { lessonInBrowser } from './harness';
+import { clicksIn, matchAll, matchPair, pickTokens, stage2Lines, wrongPair } from './solutions';
 
 const storageKey = 'mossbeam.bubbleCodeInteractiveConfig.v7';
 const override = {
@@ -24,20 +25,14 @@ async function shot(page: Page, name: string) {
   if (shotsDir) await page.screenshot({ path: join(shotsDir, `stage2-${name}.png`), fullPage: true });
 }
 
+/** The lesson's lines, but level 4 as the override's pool offers it: "N-1", drawn in lower case. */
 const codeLevels: Record<number, string[]> = {
-  1: ['a[j]', '>', 'a[j+1]'],
-  2: ['tmp = a[j];', 'a[j] = a[j+1];', 'a[j+1] = tmp;'],
-  3: ['n-i-1'],
+  1: stage2Lines[1].right,
+  2: stage2Lines[2].right,
+  3: stage2Lines[3].right,
   4: ['n-1'],
-  6: ['swap', '(', 'a[j]', ',', 'a[j+1]', ')', ';'],
+  6: stage2Lines[6].right,
 };
-
-const pairs: Array<[code: string, meaning: string]> = [
-  ['for(int i = 1; i <= n - 1; i++)', '控制第几轮巡查'],
-  ['for(int j = 0; j <= n - i - 1; j++)', '控制这一轮从左到右查几次'],
-  ['if(a[j] > a[j+1])', '判断相邻两个数是否需要交换'],
-  ['代码：交换两个数字', '把较大的数往右送'],
-];
 
 const titles = [
   '第 1 关：代码暗语（教师版）',
@@ -68,16 +63,7 @@ async function expectTitle(page: Page, title: string) {
 
 const token = (page: Page, text: string) => page.getByRole('button', { name: text, exact: true }).and(page.locator('.code-token'));
 
-async function pickAll(page: Page, tokens: string[]) {
-  for (const t of tokens) await token(page, t.toLowerCase()).click();
-}
-
-async function solveMatch(page: Page) {
-  for (const [code, meaning] of pairs) {
-    await page.locator('.code-match-card.code-side', { hasText: code }).click();
-    await page.locator('.code-match-card.meaning-side', { hasText: meaning }).click();
-  }
-}
+const pickAll = (page: Page, tokens: string[]) => pickTokens(clicksIn(page), tokens);
 
 async function enterStage2(page: Page) {
   await page.getByRole('button', { name: /第二阶段：代码互动拼装/ }).click();
@@ -89,7 +75,7 @@ async function walkToCompletion(page: Page, look = false) {
   for (let n = 1; n <= 6; n++) {
     await expectTitle(page, titles[n - 1]);
     if (n === 5) {
-      await solveMatch(page);
+      await matchAll(clicksIn(page));
       await page.locator('.code-match-feedback.done').waitFor();
     } else {
       await pickAll(page, codeLevels[n]);
@@ -107,7 +93,7 @@ describe('stage 2 in Chromium through the launcher', () => {
     await enterStage2(page);
 
     // A wrong line first: red slots, the verdict, its hint and the reset.
-    await pickAll(page, ['a[j+1]', '>', 'a[j]']);
+    await pickAll(page, stage2Lines[1].wrong);
     await page.locator('.interactive-status-line.wrong').waitFor();
     expect(await page.locator('.code-slot.is-wrong').count()).toBe(3);
     await page.getByRole('button', { name: '查看提示' }).click();
@@ -150,11 +136,10 @@ describe('stage 2 in Chromium through the launcher', () => {
       await page.getByRole('button', { name: '下一关', exact: true }).click();
     }
     await expectTitle(page, titles[4]);
-    await page.locator('.code-match-card.code-side', { hasText: pairs[0][0] }).click();
-    await page.locator('.code-match-card.meaning-side', { hasText: '把较大的数往右送' }).click();
+    await matchPair(clicksIn(page), wrongPair);
     await page.locator('.code-match-feedback.wrong').waitFor();
     await shot(page, 'level5-wrong');
-    await solveMatch(page);
+    await matchAll(clicksIn(page));
     await page.getByRole('button', { name: '下一关', exact: true }).click();
     await expectTitle(page, titles[5]);
     expect(await page.locator('.code-reference-panel p').textContent()).toBe('老师补充：一句代码就能完成交换。');

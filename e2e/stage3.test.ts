@@ -3,6 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { lessonInBrowser } from './harness';
+import { clicksIn, flagButtons, placeBlocks, press as pressButtons, stage3 } from './solutions';
 
 declare global {
   interface Window {
@@ -27,7 +28,7 @@ const shared = lessonInBrowser();
 
 const feedbackTitle = (page: Page) => page.locator('.upgrade-feedback .feedback-title');
 const heading = (page: Page) => page.getByRole('heading', { level: 1 });
-const press = (page: Page, name: string) => page.getByRole('button', { name, exact: true }).click();
+const press = (page: Page, ...names: string[]) => pressButtons(clicksIn(page), ...names);
 
 async function openStage3(viewport?: { width: number; height: number }) {
   const context = await shared.browser.newContext({ viewport: viewport ?? { width: 1280, height: 900 } });
@@ -44,49 +45,33 @@ describe('stage 3 in the browser', () => {
     const page = await openStage3();
 
     // Level 1: a wrong round 3 first, then corrected, then the early end.
-    for (const n of ['3', '5', '6', '8', '7']) await press(page, n);
+    await press(page, ...stage3.wrongRound3);
     await expect.poll(() => feedbackTitle(page).textContent()).toBe('第 3 轮结果不对');
-    await page.getByRole('button', { name: '第3轮第4个位置' }).click();
-    await press(page, '7');
-    await page.getByRole('button', { name: '第3轮第5个位置' }).click();
-    await press(page, '8');
+    await press(page, ...stage3.fixRound3);
     await expect.poll(() => feedbackTitle(page).textContent()).toBe('第 3 轮填写正确');
-    await press(page, '结束排序');
+    await press(page, stage3.endSort);
     expect(await feedbackTitle(page).textContent()).toBe('第 3 轮排查结束，可以停止');
     expect(await page.locator('.upgrade-current-target').textContent()).toBe('当前填写：第 4 轮 · 第 5 个位置');
     await press(page, '下一关');
 
     // Level 2: the eight flags in board order.
     expect(await heading(page).textContent()).toBe('第 2 关：监视器监视交换变化');
-    for (const value of ['false', 'true', 'false', 'true', 'false', 'false', 'false', 'false']) {
-      await press(page, `flag = ${value}`);
-    }
-    await press(page, '检查监视器');
+    await press(page, ...flagButtons(stage3.flags), '检查监视器');
     expect(await feedbackTitle(page).textContent()).toBe('监视器记录正确');
     expect(await page.locator('.monitor-row.is-right').count()).toBe(4);
     await press(page, '下一关');
 
     // Level 3: a wrong place, then the right one.
     expect(await heading(page).textContent()).toBe('第 3 关：监视器放在哪里？');
-    await press(page, '位置 3');
-    await press(page, '检查位置');
+    await press(page, stage3.wrongPosition, '检查位置');
     expect(await feedbackTitle(page).textContent()).toBe('位置还不对');
-    await press(page, '位置 1');
-    await press(page, '检查位置');
+    await press(page, stage3.rightPosition, '检查位置');
     expect(await feedbackTitle(page).textContent()).toBe('位置正确');
     await press(page, '下一关');
 
     // Level 4: flag = true before the swap is accepted too.
     expect(await heading(page).textContent()).toBe('第 4 关：把监视器接进代码');
-    const cards = page.locator('.code-fragment-button');
-    for (const [card, slot] of [
-      [1, '位置 1'],
-      [0, '位置 2'],
-      [2, '位置 3'],
-    ] as const) {
-      await cards.nth(card).click();
-      await press(page, slot);
-    }
+    await placeBlocks(clicksIn(page), stage3.rightBlocks);
     await press(page, '检查代码');
     expect(await feedbackTitle(page).textContent()).toBe('监视器安装完成');
     await press(page, '查看阶段总结');
@@ -131,20 +116,13 @@ describe('stage 3 in the browser', () => {
         return Math.max(document.documentElement.scrollWidth - window.innerWidth, stage.scrollWidth - stage.clientWidth);
       });
     expect(await overflow()).toBeLessThanOrEqual(0);
-    for (const n of ['3', '5', '6', '7', '8']) await press(page, n);
+    await press(page, ...stage3.round3);
     await expect.poll(() => feedbackTitle(page).textContent()).toBe('第 3 轮填写正确');
-    await press(page, '结束排序');
-    await press(page, '下一关');
+    await press(page, stage3.endSort, '下一关');
     expect(await overflow()).toBeLessThanOrEqual(0);
-    for (const value of ['false', 'true', 'false', 'true', 'false', 'false', 'false', 'false']) {
-      await press(page, `flag = ${value}`);
-    }
-    await press(page, '检查监视器');
-    await press(page, '下一关');
+    await press(page, ...flagButtons(stage3.flags), '检查监视器', '下一关');
     expect(await overflow()).toBeLessThanOrEqual(0);
-    await press(page, '位置 1');
-    await press(page, '检查位置');
-    await press(page, '下一关');
+    await press(page, stage3.rightPosition, '检查位置', '下一关');
     expect(await overflow()).toBeLessThanOrEqual(0);
     await page.context().close();
   });

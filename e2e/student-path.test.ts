@@ -5,6 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { lessonInBrowser } from './harness';
+import { clicksIn, matchPairs, solutions, stage3 } from './solutions';
 
 const shared = lessonInBrowser();
 
@@ -35,110 +36,18 @@ async function press(page: Page, ...names: string[]) {
   for (const name of names) await button(page, name).click();
 }
 
-async function tokens(page: Page, ...texts: string[]) {
-  for (const t of texts) await button(page, t).and(page.locator('.code-token')).click();
-}
-
 const wayOn = (page: Page) => page.locator('[data-next-button]');
-
-// ---- How each level is solved, stage by stage, in the order a student meets them.
-interface Level {
-  name: string;
-  solve: (page: Page) => Promise<void>;
-  /** The verdict a solved level shows. */
-  verdict: string;
-}
-
-const pick =
-  (...names: string[]) =>
-  (page: Page) =>
-    press(page, ...names);
-const stage1Verdict = '.interactive-status-line.correct';
-
-const matchPairs: Array<[code: string, meaning: string]> = [
-  ['for(int i = 1; i <= n - 1; i++)', '控制第几轮巡查'],
-  ['for(int j = 0; j <= n - i - 1; j++)', '控制这一轮从左到右查几次'],
-  ['if(a[j] > a[j+1])', '判断相邻两个数是否需要交换'],
-  ['代码：交换两个数字', '把较大的数往右送'],
-];
-
-async function matchAll(page: Page) {
-  for (const [code, meaning] of matchPairs) {
-    await page.locator('.code-match-card.code-side', { hasText: code }).click();
-    await page.locator('.code-match-card.meaning-side', { hasText: meaning }).click();
-  }
-}
-
-const rightFlags = ['false', 'true', 'false', 'true', 'false', 'false', 'false', 'false'];
-
-async function placeBlocks(page: Page) {
-  for (const [card, slot] of [
-    [1, '位置 1'],
-    [0, '位置 2'],
-    [2, '位置 3'],
-  ] as const) {
-    await page.locator('.code-fragment-button').nth(card).click();
-    await press(page, slot);
-  }
-}
-
-const stages: Array<[stage: 1 | 2 | 3, levels: Level[]]> = [
-  [
-    1,
-    [
-      { name: '第 1 关', solve: pick('数字 8'), verdict: stage1Verdict },
-      { name: '第 2 关', solve: pick('数字 5', '数字 2'), verdict: stage1Verdict },
-      { name: '第 3 关', solve: pick('数字 2', '数字 5'), verdict: stage1Verdict },
-      { name: '第 4 关', solve: pick('数字 5', '数字 8'), verdict: stage1Verdict },
-      { name: '第 5 关', solve: pick('数字 5', '数字 8'), verdict: stage1Verdict },
-      { name: '第 6 关 第 1 步', solve: pick('数字 1', '数字 8'), verdict: stage1Verdict },
-      { name: '第 6 关 第 2 步', solve: pick('数字 4', '数字 8'), verdict: stage1Verdict },
-      { name: '第 7 关', solve: pick('数字 4'), verdict: stage1Verdict },
-    ],
-  ],
-  [
-    2,
-    [
-      { name: '第 1 关', solve: (p) => tokens(p, 'a[j]', '>', 'a[j+1]'), verdict: stage1Verdict },
-      { name: '第 2 关', solve: (p) => tokens(p, 'tmp = a[j];', 'a[j] = a[j+1];', 'a[j+1] = tmp;'), verdict: stage1Verdict },
-      { name: '第 3 关', solve: (p) => tokens(p, 'n-i-1'), verdict: stage1Verdict },
-      { name: '第 4 关', solve: (p) => tokens(p, 'n - 1'), verdict: stage1Verdict },
-      { name: '第 5 关', solve: matchAll, verdict: '.code-match-feedback.done' },
-      { name: '第 6 关', solve: (p) => tokens(p, 'swap', '(', 'a[j]', ',', 'a[j+1]', ')', ';'), verdict: stage1Verdict },
-    ],
-  ],
-  [
-    3,
-    [
-      { name: '第 1 关', solve: pick('3', '5', '6', '7', '8', '结束排序'), verdict: '.upgrade-feedback.correct' },
-      {
-        name: '第 2 关',
-        solve: (p) => press(p, ...rightFlags.map((v) => `flag = ${v}`), '检查监视器'),
-        verdict: '.upgrade-feedback.correct',
-      },
-      { name: '第 3 关', solve: pick('位置 1', '检查位置'), verdict: '.upgrade-feedback.correct' },
-      {
-        name: '第 4 关',
-        solve: async (p) => {
-          await placeBlocks(p);
-          await press(p, '检查代码');
-        },
-        verdict: '.upgrade-feedback.correct',
-      },
-    ],
-  ],
-];
 
 /** Ways between levels and pages, and the folding of an explanation: none of them answers. */
 const notAnAnswer = /^(上一关|上一页|返回|查看线索|查看提示|收起|⚙ 设置)/;
 
 describe('a solved level keeps its answer', () => {
-  it.each(stages)('stage %s: after each level is solved, pressing every control of it changes nothing', async (stage, levels) => {
+  it.each(solutions)('stage %s: after each level is solved, pressing every control of it changes nothing', async (stage, levels) => {
     const page = await openHome(shared.browser, { width: 1280, height: 900 });
     await enterStage(page, stage);
     const card = page.locator('main');
     for (const [i, level] of levels.entries()) {
-      await level.solve(page);
+      await level.solve(clicksIn(page));
       await wayOn(page).waitFor();
       const before = await card.innerText();
       const controls = await card.locator('button:enabled:not([data-next-button])').all();
@@ -176,7 +85,7 @@ function checkpointAboveDock(): string | null {
 
 async function toMonitorLevel(page: Page) {
   await enterStage(page, 3);
-  await stages[2][1][0].solve(page);
+  await solutions[2][1][0].solve(clicksIn(page));
   await wayOn(page).click();
   await page.locator('h1', { hasText: '第 2 关' }).waitFor();
 }
@@ -204,10 +113,10 @@ describe('the flag dock never hides the checkpoint it fills', () => {
     expect(await page.locator('.monitor-slot').first().getAttribute('class')).toContain('is-active');
     await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
     const misses: string[] = [];
-    for (const [k, value] of rightFlags.entries()) {
+    for (const [k, value] of stage3.flags.entries()) {
       await press(page, `flag = ${value}`);
       // The last record leaves the last checkpoint active; every earlier one moves it on.
-      if (k === rightFlags.length - 1) break;
+      if (k === stage3.flags.length - 1) break;
       await expect
         .poll(() => page.evaluate(checkpointAboveDock), { timeout: 3_000 })
         .toBeNull()
@@ -337,24 +246,24 @@ describe('stage 2, walked once: code reads as code at every width, and left and 
   });
   afterAll(() => page.context().close());
 
-  const level = (n: number) => stages[1][1][n - 1];
+  const level = (n: number) => solutions[1][1][n - 1];
   async function goOnTo(n: number) {
     await wayOn(page).click();
     await page.locator('h1', { hasText: `第 ${n} 关` }).waitFor();
   }
 
   it('level 3, solved', async () => {
-    await level(1).solve(page);
+    await level(1).solve(clicksIn(page));
     await goOnTo(2);
-    await level(2).solve(page);
+    await level(2).solve(clicksIn(page));
     await goOnTo(3);
-    await level(3).solve(page);
+    await level(3).solve(clicksIn(page));
     expect(await codeProblemsAtEveryWidth(page)).toEqual([]);
   });
 
   it('level 4, solved', async () => {
     await goOnTo(4);
-    await level(4).solve(page);
+    await level(4).solve(clicksIn(page));
     expect(await codeProblemsAtEveryWidth(page)).toEqual([]);
   });
 
@@ -399,7 +308,7 @@ describe('stage 2, walked once: code reads as code at every width, and left and 
 
   it('level 6, solved', async () => {
     await goOnTo(6);
-    await level(6).solve(page);
+    await level(6).solve(clicksIn(page));
     expect(await codeProblemsAtEveryWidth(page)).toEqual([]);
   });
 
@@ -418,8 +327,8 @@ describe('stage 3, walked once: code reads as code at every width', () => {
   afterAll(() => page.context().close());
 
   it('level 4, solved', async () => {
-    for (const level of stages[2][1]) {
-      await level.solve(page);
+    for (const level of solutions[2][1]) {
+      await level.solve(clicksIn(page));
       if (level.name !== '第 4 关') await wayOn(page).click();
     }
     expect(await codeProblemsAtEveryWidth(page)).toEqual([]);
@@ -472,8 +381,8 @@ describe('focus follows the student', () => {
       await enterStage(page, stage);
       const title1 = await page.locator('h1').innerText();
       expect(await focused(page)).toBe(`h1: ${title1}`);
-      const [first] = stages[stage - 1][1];
-      await first.solve(page);
+      const [first] = solutions[stage - 1][1];
+      await first.solve(clicksIn(page));
       expect(await focused(page)).toBe(`button[next]: ${next}`);
       await wayOn(page).click();
       await expect.poll(() => page.locator('h1').innerText()).not.toBe(title1);
@@ -604,8 +513,8 @@ describe("a teacher's text stays in its card", () => {
   });
 
   it('stage 2, the matching level at 390 and 1280 px', async () => {
-    for (const level of stages[1][1].slice(0, 4)) {
-      await level.solve(page);
+    for (const level of solutions[1][1].slice(0, 4)) {
+      await level.solve(clicksIn(page));
       await wayOn(page).click();
     }
     await page.locator('h1', { hasText: '第 5 关' }).waitFor();
