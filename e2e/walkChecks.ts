@@ -157,6 +157,22 @@ export function flagChoiceOutOfReach(): string | null {
   return fails.length ? `flag buttons out of reach of ${active.getAttribute('aria-label')}: ${fails.join(', ')}` : null;
 }
 
+/** The sizes an answer is given at, in turn: a school laptop's and a phone's. */
+const answerSizes: ReadonlyArray<readonly [width: number, height: number]> = [
+  [1366, 768],
+  [390, 844],
+];
+
+/** Runs in the page right after an answer: its verdict stands wholly on screen, with no scrolling by the student. */
+export function verdictOutOfView(): string | null {
+  const verdict = document.querySelector('[data-verdict]');
+  if (!verdict) return 'no verdict is shown after the answer';
+  const r = verdict.getBoundingClientRect();
+  const height = document.documentElement.clientHeight;
+  if (r.top >= 0 && r.bottom <= height) return null;
+  return `the verdict stands at ${Math.round(r.top)} to ${Math.round(r.bottom)} on a screen ${height} high`;
+}
+
 export interface WalkOptions {
   sizes: ReadonlyArray<readonly [width: number, height: number]>;
   /**
@@ -176,9 +192,16 @@ export async function walkProblems(driver: LessonDriver, url: string, options: W
   await driver.setViewport(...options.sizes[0]);
   await driver.goto(url);
   await holdStill(driver);
+  let answers = 0;
   for (const state of lessonStates) {
+    const answerSize = state.answer ? answerSizes[answers++ % answerSizes.length] : null;
+    if (answerSize) await driver.setViewport(...answerSize);
     await state.reach(driver);
     await driver.restPointer();
+    if (answerSize) {
+      const off = await driver.evaluate(verdictOutOfView);
+      if (off) problems.push(`${state.name}, answered at ${answerSize.join('×')}: ${off}`);
+    }
     if (options.reducedMotion) {
       // Sizes are measured with the hold on (a control mid-animation would
       // lie about its size); what keeps moving is only seen with it lifted.
@@ -200,8 +223,6 @@ export async function walkProblems(driver: LessonDriver, url: string, options: W
         problems.push(`${at}: ${p}`);
       }
       if (options.extra) for (const p of await options.extra(state, width, height)) problems.push(`${at}: ${p}`);
-      // The check that a verdict is brought into view after an answer
-      // (state.answer, at 1366×768 and 390×844) belongs here.
     }
   }
   for (const e of await driver.errors()) problems.push(`${driver.engine} reported an error: ${e}`);
