@@ -7,6 +7,7 @@ import type { Browser, Response } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { lessonFiles } from '../tools/lesson-files.mjs';
 import { launchChromium, waitFor } from './harness';
+import { clicksIn, press, stage1 } from './solutions';
 
 const site = process.env.MOSSBEAM_WEB_SITE;
 const subPath = process.env.MOSSBEAM_WEB_PATH ?? '/lessons/mossbeam-web/';
@@ -50,9 +51,10 @@ describe.skipIf(!site)('the web folder under a sub-path of a static server', () 
     await page.getByRole('button', { name: /第一阶段：看懂冒泡过程/ }).click();
     await page.getByText('本阶段任务').waitFor();
     expect(await page.locator('h1').textContent()).toBe('第 1 关：第一轮排查');
-    await page.getByRole('button', { name: '数字 5', exact: true }).click();
+    const [[level1]] = stage1;
+    await press(clicksIn(page), ...level1.wrong);
     expect(await page.locator('.interactive-status-text').textContent()).toBe('错误');
-    await page.getByRole('button', { name: '数字 8', exact: true }).click();
+    await press(clicksIn(page), ...level1.right);
     expect(await page.locator('.interactive-status-text').textContent()).toBe('正确');
     await page.getByRole('button', { name: '下一关', exact: true }).click();
     expect(await page.locator('h1').textContent()).toBe('第 2 关：第一次排查');
