@@ -217,8 +217,10 @@ async function walk(browser, url, steps, { traced = false } = {}) {
       await settle(page);
       const before = await page.evaluate(() => {
         const counts = { commits: { ...window.__commits }, mutations: { ...window.__mutations } };
-        return { now: performance.now(), counts };
+        // The home page's unseen warm-up box, still there: the student came before it was done.
+        return { now: performance.now(), counts, warming: document.querySelector('[inert]') !== null };
       });
+      if (before.warming) times[`${s.label} (warming)`] = 1;
       if (s.drawn) await page.evaluate(watchDrawn, s.drawn);
       if (traced) await browser.startTracing(page, { categories: traceCategories });
       // A plain press at the button's centre: a locator's click would also run
@@ -377,6 +379,8 @@ for (const s of lessonClicks) {
   row(`${s.inLevel ? '' : '* '}${s.label}`, m.toFixed(0), rangeOf(lessonRuns, s.label), (m / bareClick).toFixed(2));
   const drawn = `${s.label} (drawn)`;
   if (s.drawn) row('    new page drawn, from the press', medianOf(lessonRuns, drawn).toFixed(0), rangeOf(lessonRuns, drawn), '');
+  const warming = lessonRuns.filter((t) => t[`${s.label} (warming)`]).length;
+  if (warming > 0) console.log(`    (the home page's warm-up was still at work at the click in ${warming} of ${lessonRuns.length} runs)`);
 }
 const worst = (clicks) =>
   clicks.map((s) => ({ s, m: medianOf(lessonRuns, s.label) })).reduce((a, b) => (b.m > a.m || Number.isNaN(a.m) ? b : a));
