@@ -58,15 +58,14 @@ describe('the warm-up of the home page', () => {
     // Nothing before the browser is idle: the home page is drawn alone.
     expect(document.querySelectorAll('.interactive-page')).toHaveLength(0);
 
-    let sawScreens = false;
     idleUntilDone(() => {
-      sawScreens ||= document.querySelectorAll('.interactive-page').length > 0;
+      // Not even hidden: nothing that searches the page meets a stage screen on the home page.
+      expect(document.querySelectorAll('.interactive-page')).toHaveLength(0);
       expect(perceivable()).toEqual(home);
       expect(homeTitle()).toHaveFocus();
       expect(screen.getAllByRole('heading', { level: 1 })).toHaveLength(1);
     });
 
-    expect(sawScreens).toBe(true);
     expect(laidOut).toEqual(warmScreens);
     // Gone once laid out, and nothing left behind: no sound, no timer, no stored override read, no scroll.
     expect(document.querySelectorAll('.interactive-page')).toHaveLength(0);

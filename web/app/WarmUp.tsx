@@ -1,4 +1,5 @@
 import { Activity, useEffect, useRef, useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { ErrorBoundary } from '../kit/ErrorBoundary';
 
 /** Runs `work` when the browser has nothing else to do; returns a way to call it off. */
@@ -27,14 +28,14 @@ export interface WarmUpProps {
  * finds that work done.
  *
  * React draws the screens inside a hidden Activity, which runs none of their
- * effects (no focus moves, scrolling, sound or timers) but also keeps them out
- * of layout. So a copy of each screen's nodes, outside React, is laid out in an
- * invisible box, one screen per idle moment, and taken away in the same task:
- * it is never painted.
+ * effects (no focus moves, scrolling, sound or timers), into an element that
+ * is not in the document, so nothing that searches the page meets them. A copy
+ * of each screen's nodes, outside React, is laid out in an invisible box, one
+ * screen per idle moment, and taken away in the same task: it is never painted.
  */
 export function WarmUp({ screens, onDone }: WarmUpProps) {
   const [drawing, setDrawing] = useState(false);
-  const drawn = useRef<HTMLDivElement>(null);
+  const [drawn] = useState(() => document.createElement('div'));
   const box = useRef<HTMLDivElement>(null);
   const onDoneRef = useRef(onDone);
   useEffect(() => {
@@ -49,7 +50,7 @@ export function WarmUp({ screens, onDone }: WarmUpProps) {
     let cancel = whenIdle(function layOutNext() {
       // The hidden screens come in at React's lowest priority: until they are
       // in, this idle moment is left to them.
-      const source = drawn.current?.children[next];
+      const source = drawn.children[next];
       if (source && box.current) {
         const copy = source.cloneNode(true) as HTMLElement;
         copy.style.removeProperty('display');
@@ -63,12 +64,12 @@ export function WarmUp({ screens, onDone }: WarmUpProps) {
       else cancel = whenIdle(layOutNext);
     });
     return () => cancel();
-  }, [drawing, screens.length]);
+  }, [drawing, drawn, screens.length]);
 
   return (
     <>
-      {drawing && (
-        <div ref={drawn} hidden>
+      {drawing &&
+        createPortal(
           <Activity mode="hidden">
             {screens.map((screen, i) => (
               // A screen that fails here is just not warmed: the student meets it, if at all, on the real visit.
@@ -76,9 +77,9 @@ export function WarmUp({ screens, onDone }: WarmUpProps) {
                 <ErrorBoundary fallback={() => null}>{screen}</ErrorBoundary>
               </div>
             ))}
-          </Activity>
-        </div>
-      )}
+          </Activity>,
+          drawn,
+        )}
       <div
         ref={box}
         aria-hidden="true"
