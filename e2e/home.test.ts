@@ -49,6 +49,24 @@ describe('home page in Chromium through the launcher', () => {
     },
   );
 
+  it.each([
+    ['第一阶段：看懂冒泡过程', '返回冒泡模块'],
+    ['第二阶段：代码互动拼装', '返回冒泡模块'],
+    ['第三阶段：冒泡升级', '返回体验首页'],
+  ])('back home from %s, focus is on its card, and Enter opens it again', async (heading, back) => {
+    const page = await openLesson(shared.browser, shared.lesson.url);
+    const card = page.getByRole('button', { name: new RegExp(heading) });
+    await card.click();
+    await page.waitForSelector('.interactive-page');
+    await page.getByRole('banner').getByRole('button', { name: back }).click();
+    await page.waitForSelector('.trial-stage-grid');
+    await expect.poll(() => card.evaluate((c) => c === document.activeElement)).toBe(true);
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.interactive-page');
+    expect(await page.locator('.trial-stage-grid').count()).toBe(0);
+    await page.context().close();
+  });
+
   it('disables the survey button in a build without a survey address', async () => {
     const page = await openLesson(shared.browser, shared.lesson.url);
     const button = page.getByRole('button', { name: '填写调查问卷' });

@@ -14,7 +14,10 @@
 // server: a way to try a change to the built files without a launcher build.
 //
 // Usage: node tools/bench-clicks.mjs LAUNCHER|LESSON_DIST BARE_DIST
-//   BENCH_CLICKS_RUNS runs per page (5), BENCH_CLICKS_RATE CPU slowdown (4);
+//   BENCH_CLICKS_RUNS runs per page (5), BENCH_CLICKS_RATE CPU slowdown (4),
+//   BENCH_CLICKS_READ_MS how long the student reads the home page before
+//   choosing a stage (4000; the very first click comes at once);
+//   BENCH_CLICKS_JSON=FILE keeps every run's figures, to pool runs taken apart;
 //   BENCH_CLICKS_TRACE=DIR then walks the lesson once more with a Chromium trace
 //   of every click written to DIR, and prints where each click's time went.
 /* global window, document, Node, MutationObserver, getComputedStyle, requestAnimationFrame -- functions that run in the page */
@@ -34,12 +37,19 @@ if (!launcher || !bareDist) {
 const runs = Number(process.env.BENCH_CLICKS_RUNS ?? 5);
 const rate = Number(process.env.BENCH_CLICKS_RATE ?? 4);
 const traceDir = process.env.BENCH_CLICKS_TRACE;
+const readMs = Number(process.env.BENCH_CLICKS_READ_MS ?? 4000);
 
 // ---- The walk. Kept here rather than shared with the end-to-end tests so that
 // the figures stay comparable while the tests change. Each step clicks the
 // button of that accessible name and waits for what the click brings.
 // `inLevel` marks the clicks a student makes inside a level, as against the
-// page switches.
+// page switches. A page switch also names what marks the new page in `drawn`:
+// the time from the press until the first frame that shows it has been drawn
+// on the main thread is reported beside the click's Event Timing, which a
+// transition could shorten without the new page coming any sooner.
+// The home page is entered twice: once to click at once, as the first click of
+// a page that has just painted, and then read for a while, as a student does,
+// before each stage is chosen.
 
 const button = (name) => (page) => page.getByRole('button', { name, exact: typeof name === 'string' });
 const shown = (selector, hasText) => (page) =>
@@ -48,33 +58,38 @@ const shown = (selector, hasText) => (page) =>
     .first()
     .waitFor();
 const gone = (selector) => (page) => page.locator(selector).first().waitFor({ state: 'detached' });
-const heading = (text) => shown('h1', text);
 
 const step = (label, target, until, inLevel = true) => ({ label, target: button(target), until, inLevel });
+const pageSwitch = (label, target, [selector, text]) => ({
+  ...step(label, target, shown(selector, text), false),
+  drawn: [selector, text],
+});
 const pick = (label, names, until) =>
   names.map((name, i) => step(i === names.length - 1 ? label : `${label}: ${name}`, name, i === names.length - 1 ? until : undefined));
 
 const lessonWalk = [
   { home: true },
-  step('home → stage 1', /第一阶段：看懂冒泡过程/, shown('.interactive-kicker', '第 1 / 7 关'), false),
+  pageSwitch('home → stage 1, at once (first click)', /第一阶段：看懂冒泡过程/, ['.interactive-kicker', '第 1 / 7 关']),
+  { home: true, read: true },
+  pageSwitch('home → stage 1', /第一阶段：看懂冒泡过程/, ['.interactive-kicker', '第 1 / 7 关']),
   step('stage 1: open "⚙ 设置"', '⚙ 设置', shown('.interactive-settings-panel')),
   step('stage 1: close "⚙ 设置"', '⚙ 设置', gone('.interactive-settings-panel')),
   step('stage 1: a wrong number', '数字 5', shown('.interactive-status-line.wrong')),
   step('stage 1: "重新操作"', '重新操作', gone('.interactive-status-line')),
   step('stage 1: the right number', '数字 8', shown('.interactive-status-line.correct')),
-  step('stage 1: "下一关"', '下一关', shown('.interactive-kicker', '第 2 / 7 关'), false),
-  { home: true },
-  step('home → stage 2', /第二阶段：代码互动拼装/, heading('第 1 关：代码暗语'), false),
+  pageSwitch('stage 1: "下一关"', '下一关', ['.interactive-kicker', '第 2 / 7 关']),
+  { home: true, read: true },
+  pageSwitch('home → stage 2', /第二阶段：代码互动拼装/, ['h1', '第 1 关：代码暗语']),
   ...pick('stage 2: a wrong line', ['a[j+1]', '>', 'a[j]'], shown('.interactive-status-line.wrong')),
   step('stage 2: "重新拼装"', '重新拼装', gone('.interactive-status-line')),
   ...pick('stage 2: the right line', ['a[j]', '>', 'a[j+1]'], shown('.interactive-status-line.correct')),
-  step('stage 2: "下一关"', '下一关', heading('第 2 关：交换译码'), false),
-  { home: true },
-  step('home → stage 3', /第三阶段：冒泡升级/, heading('第 1 关：第 3 轮以后还会变吗？'), false),
+  pageSwitch('stage 2: "下一关"', '下一关', ['h1', '第 2 关：交换译码']),
+  { home: true, read: true },
+  pageSwitch('home → stage 3', /第三阶段：冒泡升级/, ['h1', '第 1 关：第 3 轮以后还会变吗？']),
   ...pick('stage 3: a wrong row', ['3', '5', '6', '8', '7'], shown('.upgrade-feedback.wrong')),
   ...pick('stage 3: the right fix', ['第3轮第4个位置：8', '7', '第3轮第5个位置：7', '8'], shown('.upgrade-feedback.correct')),
   step('stage 3: "结束排序"', '结束排序', shown('[data-next-button]')),
-  step('stage 3: "下一关"', '下一关', heading('第 2 关：监视器监视交换变化'), false),
+  pageSwitch('stage 3: "下一关"', '下一关', ['h1', '第 2 关：监视器监视交换变化']),
 ];
 
 const bareWalk = [
@@ -193,6 +208,7 @@ async function walk(browser, url, steps, { traced = false } = {}) {
             }),
         );
         times['first paint of "/"'] ??= paint;
+        if (s.read) await page.waitForTimeout(readMs);
         await settle(page);
         continue;
       }
@@ -201,8 +217,11 @@ async function walk(browser, url, steps, { traced = false } = {}) {
       await settle(page);
       const before = await page.evaluate(() => {
         const counts = { commits: { ...window.__commits }, mutations: { ...window.__mutations } };
-        return { now: performance.now(), counts };
+        // The home page's unseen warm-up box, still there: the student came before it was done.
+        return { now: performance.now(), counts, warming: document.querySelector('[inert]') !== null };
       });
+      if (before.warming) times[`${s.label} (warming)`] = 1;
+      if (s.drawn) await page.evaluate(watchDrawn, s.drawn);
       if (traced) await browser.startTracing(page, { categories: traceCategories });
       // A plain press at the button's centre: a locator's click would also run
       // Playwright's hit-target check inside the page's event handlers, and
@@ -210,7 +229,11 @@ async function walk(browser, url, steps, { traced = false } = {}) {
       const box = await target.boundingBox();
       await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
       if (s.until) await s.until(page);
-      const duration = await interactionAfter(page, before.now);
+      const { duration, start } = (await interactionAfter(page, before.now)) ?? {};
+      if (s.drawn && start !== undefined) {
+        const drawnAt = await page.evaluate(() => window.__drawn);
+        times[`${s.label} (drawn)`] = drawnAt - start;
+      }
       if (traced) {
         await settle(page);
         const trace = JSON.parse((await browser.stopTracing()).toString());
@@ -245,12 +268,32 @@ const traceCategories = [
   'loading',
 ];
 
+// When the first frame that shows an element matching `selector` with `text`
+// has been drawn: a message posted from that frame's animation callback is
+// taken after the frame's style, layout and paint on the main thread.
+function watchDrawn([selector, text]) {
+  window.__drawn = new Promise((done) => {
+    const isShown = () =>
+      [...document.querySelectorAll(selector)].some((e) => e.textContent.includes(text) && e.getClientRects().length > 0);
+    const observer = new MutationObserver(() => {
+      if (!isShown()) return;
+      observer.disconnect();
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => done(performance.now());
+        channel.port2.postMessage(null);
+      });
+    });
+    observer.observe(document, { subtree: true, childList: true, characterData: true });
+  });
+}
+
 // Two frames, so that what a click started has been drawn before the next one.
 const settle = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))));
 
-// The longest entry of the first interaction that began after `since`, or
-// undefined when none came: one answered within 16 ms reports nothing, and on
-// a busy machine a report may come late.
+// The longest entry of the first interaction that began after `since`, and
+// when it began (the press), or undefined when none came: one answered within
+// 16 ms reports nothing, and on a busy machine a report may come late.
 async function interactionAfter(page, since) {
   const found = await page
     .waitForFunction((t) => window.__interactions.some((e) => e.start >= t), since, { timeout: 10000, polling: 50 })
@@ -261,8 +304,8 @@ async function interactionAfter(page, since) {
   await settle(page);
   return page.evaluate((t) => {
     const mine = window.__interactions.filter((e) => e.start >= t);
-    const id = mine[0].id;
-    return Math.max(...mine.filter((e) => e.id === id).map((e) => e.duration));
+    const entries = mine.filter((e) => e.id === mine[0].id);
+    return { duration: Math.max(...entries.map((e) => e.duration)), start: Math.min(...entries.map((e) => e.start)) };
   }, since);
 }
 
@@ -301,6 +344,8 @@ try {
   await lesson.stop();
 }
 
+if (process.env.BENCH_CLICKS_JSON) writeFileSync(process.env.BENCH_CLICKS_JSON, JSON.stringify({ loads, lessonRuns, bareRuns }));
+
 // ---- The table.
 const medianOf = (all, label) => median(all.map((t) => t[label]));
 const rangeOf = (all, label) => {
@@ -332,12 +377,17 @@ const lessonClicks = lessonWalk.filter((s) => !s.home);
 for (const s of lessonClicks) {
   const m = medianOf(lessonRuns, s.label);
   row(`${s.inLevel ? '' : '* '}${s.label}`, m.toFixed(0), rangeOf(lessonRuns, s.label), (m / bareClick).toFixed(2));
+  const drawn = `${s.label} (drawn)`;
+  if (s.drawn) row('    new page drawn, from the press', medianOf(lessonRuns, drawn).toFixed(0), rangeOf(lessonRuns, drawn), '');
+  const warming = lessonRuns.filter((t) => t[`${s.label} (warming)`]).length;
+  if (warming > 0) console.log(`    (the home page's warm-up was still at work at the click in ${warming} of ${lessonRuns.length} runs)`);
 }
 const worst = (clicks) =>
   clicks.map((s) => ({ s, m: medianOf(lessonRuns, s.label) })).reduce((a, b) => (b.m > a.m || Number.isNaN(a.m) ? b : a));
 const worstAll = worst(lessonClicks);
 const worstIn = worst(lessonClicks.filter((s) => s.inLevel));
-console.log('(* a page switch; the other clicks are inside a level. "none": a run in which the click reported no interaction,');
+console.log('(* a page switch; the other clicks are inside a level. "drawn": until the first frame showing the new page is');
+console.log(' drawn on the main thread, rasterising apart. "none": a run in which the click reported no interaction,');
 console.log(' either because it was answered within 16 ms or because no report came within 10 s; such runs are left out.)');
 console.log(
   `worst click:          ${worstAll.s.label}, ${worstAll.m.toFixed(0)} ms = ${(worstAll.m / bareClick).toFixed(2)}× the bare click`,

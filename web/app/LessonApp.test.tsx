@@ -2,18 +2,21 @@ import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
+import { fakeIdleForEachTest } from '../testing/fakeIdle';
 
 // The root view is tested on its own: each page is replaced by a marker that
 // exposes the callbacks it was handed, and the questionnaire card's paragraph
 // when it was handed one, so only the page flow is under test. The page named
-// by `failingPage` throws while drawing instead.
+// by `failingPage` throws while drawing instead. The browser is never idle
+// here, so the home page's warm-up (tested on its own) draws nothing.
 let failingPage: string | null = null;
+fakeIdleForEachTest();
 
 function fakePage(name: string) {
   return (props: Record<string, unknown>) => {
     if (name === failingPage) throw new Error(`${name} failed to draw`);
     return (
-      <div data-testid="page" data-page={name}>
+      <div data-testid="page" data-page={name} data-left-stage={props.leftStage as number | undefined}>
         {Object.keys(props)
           .filter((key) => typeof props[key] === 'function')
           .sort()
@@ -82,6 +85,25 @@ describe('LessonApp', () => {
       await user.click(screen.getByRole('button', { name: press }));
     }
     expect(screen.getByTestId('page').querySelector('.compact-survey-card p')).toHaveTextContent(paragraph);
+  });
+
+  it.each([
+    // [path of callbacks pressed from home, the stage whose card the home page is told to focus]
+    [[], undefined],
+    [['onInteractiveDemo', 'onBack'], '1'],
+    [['onCodeDemo', 'onBack'], '2'],
+    [['onCodeDemo', 'onNext', 'onBackToModule'], '2'],
+    [['onInteractiveDemo', 'onNext', 'onBack'], '2'],
+    [['onCodeDemo', 'onNext', 'onNextStage', 'onBack'], '3'],
+    [['onUpgradeDemo', 'onBack'], '3'],
+  ])('back home after %j, hands the home page stage %s as the one just left', async (presses, stage) => {
+    const user = userEvent.setup();
+    render(<LessonApp />);
+    for (const press of presses) {
+      await user.click(screen.getByRole('button', { name: press }));
+    }
+    expect(shownPage()).toBe('trial-home');
+    expect(screen.getByTestId('page').dataset.leftStage).toBe(stage);
   });
 
   it('mounts a page afresh when it is shown again', async () => {

@@ -3,9 +3,9 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { TrialHomePage } from './TrialHomePage';
 
-function renderHome() {
+function renderHome(leftStage?: number) {
   const callbacks = { onInteractiveDemo: vi.fn(), onCodeDemo: vi.fn(), onUpgradeDemo: vi.fn() };
-  const view = render(<TrialHomePage {...callbacks} />);
+  const view = render(<TrialHomePage {...callbacks} leftStage={leftStage} />);
   return { ...callbacks, ...view };
 }
 
@@ -53,6 +53,17 @@ describe('TrialHomePage', () => {
     for (const name of ['onInteractiveDemo', 'onCodeDemo', 'onUpgradeDemo'] as const) {
       expect(home[name]).toHaveBeenCalledTimes(name === callback ? 1 : 0);
     }
+  });
+
+  it.each([
+    // [stage just left, what takes focus]
+    [undefined, '冒泡排序互动闯关'],
+    [1, '01第一阶段：看懂冒泡过程'],
+    [2, '02第二阶段：代码互动拼装'],
+    [3, '03第三阶段：冒泡升级'],
+  ])('coming from stage %s puts focus on %s', (leftStage, focused) => {
+    renderHome(leftStage);
+    expect(document.activeElement?.textContent).toMatch(new RegExp(`^${focused}`));
   });
 
   it('ends with the home variant of the survey card', () => {

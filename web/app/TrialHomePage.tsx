@@ -6,13 +6,15 @@ export interface TrialHomePageProps {
   onInteractiveDemo: () => void;
   onCodeDemo: () => void;
   onUpgradeDemo: () => void;
+  /** The stage the student has just left (1, 2 or 3): its card takes focus. */
+  leftStage?: number;
 }
 
 interface StageEntry {
   number: string;
   heading: string;
   paragraph: string;
-  open: keyof TrialHomePageProps;
+  open: 'onInteractiveDemo' | 'onCodeDemo' | 'onUpgradeDemo';
 }
 
 const stages: readonly StageEntry[] = [
@@ -36,11 +38,17 @@ const stages: readonly StageEntry[] = [
   },
 ];
 
-export function TrialHomePage(props: TrialHomePageProps) {
-  // Coming back from a stage, the button that was pressed is gone: focus starts
-  // on the title, as it does on every stage page, rather than on the page body.
+export function TrialHomePage({ leftStage, ...props }: TrialHomePageProps) {
+  // Coming back from a stage, the button that was pressed is gone: focus goes
+  // to the card of the stage just left, so the keyboard goes on from where the
+  // student was; on a first visit it starts on the title, as on every stage
+  // page, rather than on the page body.
   const title = useRef<HTMLHeadingElement>(null);
-  useLayoutEffect(() => title.current?.focus({ preventScroll: true }), []);
+  const grid = useRef<HTMLElement>(null);
+  useLayoutEffect(() => {
+    const card = leftStage === undefined ? null : grid.current?.children[leftStage - 1];
+    (card instanceof HTMLElement ? card : title.current)?.focus({ preventScroll: true });
+  }, [leftStage]);
   return (
     <main className="container demo-module-page trial-module-page" style={{ paddingTop: '40px', paddingBottom: '40px' }}>
       <div className="demo-module-hero trial-hero">
@@ -58,7 +66,7 @@ export function TrialHomePage(props: TrialHomePageProps) {
         <p>第一阶段建立冒泡过程直觉，第二阶段把操作翻译成代码，第三阶段理解 flag 监视器和提前结束。</p>
       </section>
 
-      <section className="trial-stage-grid">
+      <section className="trial-stage-grid" ref={grid}>
         {stages.map((stage) => (
           <Button key={stage.number} className="trial-stage-card" onClick={props[stage.open]}>
             <span>{stage.number}</span>

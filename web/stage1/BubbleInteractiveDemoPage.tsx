@@ -27,6 +27,8 @@ import { useAutoAdvance, useStage } from '../kit/useStage';
 export interface BubbleInteractiveDemoPageProps {
   onBack: () => void;
   onNext: () => void;
+  /** Draws the built-in levels and leaves the stored override unread. */
+  builtIn?: boolean;
 }
 
 const bodies: Record<Board, ComponentType<LevelBodyProps>> = {
@@ -43,8 +45,8 @@ const initialSettings = {
 };
 
 /** Stage 1: the first pass of bubble sort played over seven levels; built-in content if the override fails to draw. */
-export function BubbleInteractiveDemoPage(props: BubbleInteractiveDemoPageProps) {
-  return <BuiltInFallback render={(builtIn) => <InteractiveDemo {...props} builtIn={builtIn} />} />;
+export function BubbleInteractiveDemoPage({ builtIn = false, ...props }: BubbleInteractiveDemoPageProps) {
+  return <BuiltInFallback render={(fallback) => <InteractiveDemo {...props} builtIn={builtIn || fallback} />} />;
 }
 
 function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageProps & { builtIn: boolean }) {

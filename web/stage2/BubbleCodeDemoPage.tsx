@@ -16,6 +16,8 @@ import { useAutoAdvance, useStage } from '../kit/useStage';
 export interface BubbleCodeDemoPageProps {
   onBack: () => void;
   onNext?: () => void;
+  /** Draws the built-in levels and leaves the stored override unread. */
+  builtIn?: boolean;
 }
 
 export const autoAdvanceDelayMs = 900;
@@ -23,8 +25,8 @@ export const autoAdvanceDelayMs = 900;
 const settingsHint = '第二阶段暂不接入音乐循环，只保留统一设置入口。';
 
 /** Built-in content if the override fails to draw. */
-export function BubbleCodeDemoPage(props: BubbleCodeDemoPageProps) {
-  return <BuiltInFallback render={(builtIn) => <CodeDemo {...props} builtIn={builtIn} />} />;
+export function BubbleCodeDemoPage({ builtIn = false, ...props }: BubbleCodeDemoPageProps) {
+  return <BuiltInFallback render={(fallback) => <CodeDemo {...props} builtIn={builtIn || fallback} />} />;
 }
 
 function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { builtIn: boolean }) {
