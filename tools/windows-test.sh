@@ -27,7 +27,7 @@ pid=
 fresh=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -s "$work/opener.pid" ] && kill "$(cat "$work/opener.pid")" 2>/dev/null || true
+  [ -s "$work/opener/pid" ] && kill "$(cat "$work/opener/pid")" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   [ -n "$fresh" ] && { WINEPREFIX="$fresh/prefix" wineserver -k 2>/dev/null || true; rm -rf "$fresh"; }
   rm -rf "$work"
@@ -58,18 +58,9 @@ fi
 cp -a "$booted" "$WINEPREFIX"
 echo "windows-test: prefix ready in $((SECONDS - started)) s, from $prefix_from"
 
-mkdir "$work/opener"
-# Like a browser that was not running yet, the stand-in outlives the
-# program; it notes what it was given (from a subshell, so that the shell's
-# own redirection is not among it).
-cat >"$work/opener/xdg-open" <<SCRIPT
-#!/bin/sh
-(exec > '$work/opener-fds.txt'; ls -l /proc/\$\$/fd)
-echo \$\$ > '$work/opener.pid'
-printf '%s\n' "\$1" >> '$work/opened.txt'
-exec sleep 8
-SCRIPT
-chmod +x "$work/opener/xdg-open"
+# Like a browser that was not running yet, the stand-in outlives the program.
+. "$(dirname "$(realpath "$0")")/stand-in-opener.sh"
+stand_in_opener "$work/opener" "$work/opened.txt" 8
 
 ran=$SECONDS
 PATH="$work/opener:$PATH" timeout 60 wine "$exe" >"$work/out" 2>"$work/err" &
@@ -111,10 +102,10 @@ pid=
 
 # The browser stand-in still runs, yet nothing may listen on the port any
 # more: a new connection is refused at once (curl's status 7).
-kill -0 "$(cat "$work/opener.pid")" 2>/dev/null || fail "the browser stand-in did not linger"
+kill -0 "$(cat "$work/opener/pid")" 2>/dev/null || fail "the browser stand-in did not linger"
 status=0
 curl -sS --max-time 5 -o /dev/null "$url/" 2>/dev/null || status=$?
 [ "$status" -eq 7 ] || fail "after the end the port still answered (curl status $status)"
 # None of the program's sockets reached the browser.
-! grep -q 'socket:' "$work/opener-fds.txt" || fail "the browser was given sockets: $(grep 'socket:' "$work/opener-fds.txt")"
+! grep -q 'socket:' "$work/opener/fds" || fail "the browser was given sockets: $(grep 'socket:' "$work/opener/fds")"
 echo "windows-test: $opened served /, the script and /shutdown, exit status 0, the port closed behind it ($((SECONDS - ran)) s run, $((SECONDS - started)) s in all)"
