@@ -5,7 +5,8 @@
 # through rundll32 url.dll,FileProtocolHandler (Wine hands that to
 # winebrowser, which runs the host's xdg-open, here a stand-in that records
 # the address), "/" serves the page document and the script comes with its
-# JavaScript type, "/shutdown" answers the closing text and the program
+# JavaScript type, a trailer section or chunk line past the limit ends only
+# its own connection, "/shutdown" answers the closing text and the program
 # exits with status 0, after which the port refuses connections although
 # the browser stand-in is still running.
 # Usage: tools/windows-test.sh PROGRAM.exe DIST_DIR
@@ -86,6 +87,49 @@ script=$(node "$(dirname "$(realpath "$0")")/lesson-files.mjs" script)
 code=$(curl -sS --max-time 10 -o "$work/script" -w '%{http_code} %{content_type}' "$url/$script") || fail "GET /$script failed"
 [ "$code" = '200 text/javascript; charset=utf-8' ] || fail "GET /$script answered '$code'"
 cmp -s "$work/script" "$dist/$script" || fail "GET /$script did not serve the script"
+
+# The broken requests that once ended the program, each on its own
+# connection: a trailer section or a chunk line past the limit of the
+# header block gets 431 and ends only its connection; the next connection
+# is served.
+hostile=$(node --input-type=module - "${url##*:}" <<'NODE'
+import { connect } from 'node:net';
+const port = Number(process.argv[2]);
+const host = `Host: 127.0.0.1:${port}\r\n`;
+const chunked = (body) => `POST / HTTP/1.1\r\n${host}Transfer-Encoding: chunked\r\n\r\n${body}`;
+const rows = [
+  ['a trailer value of 65,535 bytes', chunked(`0\r\nX: ${'a'.repeat(65_535)}\r\n\r\n`)],
+  ['a trailer value of 1 MB', chunked(`0\r\nX: ${'a'.repeat(1 << 20)}\r\n\r\n`)],
+  ['a trailer name of 70,000 bytes', chunked(`0\r\n${'n'.repeat(70_000)}: v\r\n\r\n`)],
+  ['100,000 trailer fields', chunked(`0\r\n${Array.from({ length: 100_000 }, (_, i) => `X-T-${i}: y\r\n`).join('')}\r\n`)],
+  ['a chunk extension of 1 MB', chunked(`1;e=${'x'.repeat(1 << 20)}\r\na\r\n0\r\n\r\n`)],
+];
+// Sends the bytes, reads until the server closes, gives the head of the answer.
+const exchange = (raw) =>
+  new Promise((resolve) => {
+    const chunks = [];
+    const socket = connect({ port, host: '127.0.0.1' }, () => socket.end(raw));
+    socket.setTimeout(15_000, () => socket.destroy());
+    socket.on('data', (d) => chunks.push(d));
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      const head = Buffer.concat(chunks).toString('latin1').split('\r\n\r\n')[0];
+      const status = /^HTTP\/1\.1 (\d{3}) /.exec(head)?.[1] ?? 'none';
+      resolve(/\r\nConnection: close(\r\n|$)/i.test(head) ? `${status} close` : status);
+    });
+  });
+for (const [what, raw] of rows) {
+  const answer = await exchange(raw);
+  const next = await exchange(`GET / HTTP/1.1\r\n${host}Connection: close\r\n\r\n`);
+  console.log(`${what}: ${answer}, then ${next}`);
+}
+NODE
+) || fail "the broken requests could not be sent"
+echo "$hostile" | sed 's/^/windows-test:   /'
+while IFS= read -r line; do
+  [[ $line == *': 431 close, then 200 close' ]] || fail "a broken request was not answered as it should be: $line"
+done <<<"$hostile"
+kill -0 "$pid" 2>/dev/null || fail "the program ended after the broken requests"
 
 code=$(curl -sS --max-time 10 -o "$work/closing" -w '%{http_code}' "$url/shutdown") || fail "GET /shutdown failed"
 [ "$code" = 200 ] || fail "GET /shutdown answered $code"
