@@ -63,7 +63,7 @@ Conversation::Conversation(const Site& site, std::size_t limit) : site_(site), l
 boost::asio::mutable_buffer Conversation::space() {
     // Never past the limit: a line or block that fills the buffer without
     // ending is refused rather than waited for.
-    return buffer_.prepare(beast::read_size(buffer_, 64 * 1024));
+    return buffer_.prepare(beast::read_size(buffer_, std::size_t{64} * 1024));
 }
 
 Conversation::Step Conversation::received(std::size_t n) {

@@ -16,7 +16,7 @@ namespace mossbeam {
 // A request's header block, a chunk's size line with its extensions, and the
 // trailer section after the last chunk are each held whole before they can
 // be read; none may be longer than this.
-inline constexpr std::size_t headLimit = 64 * 1024;
+inline constexpr std::size_t headLimit = std::size_t{64} * 1024;
 
 // One connection's requests, read and answered apart from its socket: the
 // session hands over the bytes that arrive and carries out each step that
