@@ -145,7 +145,7 @@ fuzz: $(DIST)/index.html
 	@tools/ensure-packages.sh $(FUZZ_PACKAGES)
 	cmake -S launcher -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DMOSSBEAM_FUZZ=ON -DMOSSBEAM_TESTS=OFF -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
-	cmake --build $(FUZZ_BUILD) -j2 --target fuzz_paths fuzz_ranges
+	cmake --build $(FUZZ_BUILD) -j2 --target fuzz_paths fuzz_ranges fuzz_session
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: $(LAUNCHER)

@@ -150,6 +150,29 @@ describe('broken requests', () => {
     expect(res.status).toBe(431);
     expect(res.trailing).toBe(0);
   });
+
+  // The lines after a chunked body's last chunk, and a chunk's own line, are
+  // held whole before they can be read, like the header block: past its
+  // limit they are refused, and the rest of the lesson goes on being served.
+  const chunked = (p: number, body: string) => `POST / HTTP/1.1\r\nHost: 127.0.0.1:${p}\r\nTransfer-Encoding: chunked\r\n\r\n${body}`;
+  it.each([
+    ['a trailer field value of 65,535 bytes', (p: number) => chunked(p, `0\r\nX: ${'a'.repeat(65_535)}\r\n\r\n`)],
+    ['a trailer field value of 1 MB', (p: number) => chunked(p, `0\r\nX: ${'a'.repeat(1 << 20)}\r\n\r\n`)],
+    ['a trailer field name of 70,000 bytes', (p: number) => chunked(p, `0\r\n${'n'.repeat(70_000)}: v\r\n\r\n`)],
+    [
+      '100,000 trailer fields',
+      (p: number) => chunked(p, `0\r\n${Array.from({ length: 100_000 }, (_, i) => `X-T-${i}: y\r\n`).join('')}\r\n`),
+    ],
+    ['a chunk extension of 1 MB', (p: number) => chunked(p, `1;e=${'x'.repeat(1 << 20)}\r\na\r\n0\r\n\r\n`)],
+  ])('%s gets 431, the connection ends, and the next connection is served', async (_, raw) => {
+    const res = await exchange(port, raw(port));
+    expect(res.status).toBe(431);
+    expect(res.header('connection')).toBe('close');
+    expect(res.trailing).toBe(0);
+    const next = await exchange(port, req(port, '/'));
+    expect(next.status).toBe(200);
+    expect(next.body.equals(stored.page)).toBe(true);
+  });
 });
 
 describe('paths that try to leave the lesson', () => {

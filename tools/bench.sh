@@ -42,9 +42,8 @@ trap cleanup EXIT
 die() { echo "bench: $*" >&2; exit 1; }
 
 # A stand-in browser opener that records the address the launcher picked.
-mkdir "$work/opener"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> %q\n' "$work/opened.txt" >"$work/opener/xdg-open"
-chmod +x "$work/opener/xdg-open"
+. "$here/stand-in-opener.sh"
+stand_in_opener "$work/opener" "$work/opened.txt"
 
 free_port() {
   local port

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target of the launcher for a bounded time, growing a
-# corpus in the build folder that later runs start from. A finding stops the
-# run with the crashing input saved under BUILD/findings/.
+# corpus in the build folder that later runs start from. A finding (a crash,
+# an uncaught exception, a broken invariant, a leak, a sanitizer report, a
+# timeout or running out of memory) stops the run with its input saved under
+# BUILD/findings/.
 # Usage: tools/fuzz.sh FUZZ_BUILD_DIR SECONDS_PER_TARGET
 set -euo pipefail
 
@@ -12,7 +14,7 @@ fuzz_src=$here/launcher/fuzz
 
 mkdir -p "$build/findings"
 summary=()
-for name in paths ranges; do
+for name in paths ranges session; do
   corpus=$build/corpus/$name
   mkdir -p "$corpus"
   log=$build/fuzz_$name.log

@@ -83,9 +83,8 @@ run_linux() {
 }
 
 # Nothing in the environment but a stand-in opener on PATH.
-mkdir "$work/opener"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> %s\n' "$work/opened.txt" >"$work/opener/xdg-open"
-chmod +x "$work/opener/xdg-open"
+. "$tools/stand-in-opener.sh"
+stand_in_opener "$work/opener" "$work/opened.txt"
 run_linux 'emptied environment' "$work/opened.txt" env -i PATH="$work/opener" "$linux"
 [ "$(wc -l <"$work/opened.txt")" -eq 1 ] || fail "emptied environment: the browser was opened more than once"
 [ ! -s "$work/err" ] || fail "emptied environment: the program wrote to standard error: $(cat "$work/err")"

@@ -5,7 +5,8 @@
 # through rundll32 url.dll,FileProtocolHandler (Wine hands that to
 # winebrowser, which runs the host's xdg-open, here a stand-in that records
 # the address), "/" serves the page document and the script comes with its
-# JavaScript type, "/shutdown" answers the closing text and the program
+# JavaScript type, a trailer section or chunk line past the limit ends only
+# its own connection, "/shutdown" answers the closing text and the program
 # exits with status 0, after which the port refuses connections although
 # the browser stand-in is still running.
 # Usage: tools/windows-test.sh PROGRAM.exe DIST_DIR
@@ -27,7 +28,7 @@ pid=
 fresh=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -s "$work/opener.pid" ] && kill "$(cat "$work/opener.pid")" 2>/dev/null || true
+  [ -s "$work/opener/pid" ] && kill "$(cat "$work/opener/pid")" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   [ -n "$fresh" ] && { WINEPREFIX="$fresh/prefix" wineserver -k 2>/dev/null || true; rm -rf "$fresh"; }
   rm -rf "$work"
@@ -58,18 +59,9 @@ fi
 cp -a "$booted" "$WINEPREFIX"
 echo "windows-test: prefix ready in $((SECONDS - started)) s, from $prefix_from"
 
-mkdir "$work/opener"
-# Like a browser that was not running yet, the stand-in outlives the
-# program; it notes what it was given (from a subshell, so that the shell's
-# own redirection is not among it).
-cat >"$work/opener/xdg-open" <<SCRIPT
-#!/bin/sh
-(exec > '$work/opener-fds.txt'; ls -l /proc/\$\$/fd)
-echo \$\$ > '$work/opener.pid'
-printf '%s\n' "\$1" >> '$work/opened.txt'
-exec sleep 8
-SCRIPT
-chmod +x "$work/opener/xdg-open"
+# Like a browser that was not running yet, the stand-in outlives the program.
+. "$(dirname "$(realpath "$0")")/stand-in-opener.sh"
+stand_in_opener "$work/opener" "$work/opened.txt" 8
 
 ran=$SECONDS
 PATH="$work/opener:$PATH" timeout 60 wine "$exe" >"$work/out" 2>"$work/err" &
@@ -96,6 +88,49 @@ code=$(curl -sS --max-time 10 -o "$work/script" -w '%{http_code} %{content_type}
 [ "$code" = '200 text/javascript; charset=utf-8' ] || fail "GET /$script answered '$code'"
 cmp -s "$work/script" "$dist/$script" || fail "GET /$script did not serve the script"
 
+# The broken requests that once ended the program, each on its own
+# connection: a trailer section or a chunk line past the limit of the
+# header block gets 431 and ends only its connection; the next connection
+# is served.
+hostile=$(node --input-type=module - "${url##*:}" <<'NODE'
+import { connect } from 'node:net';
+const port = Number(process.argv[2]);
+const host = `Host: 127.0.0.1:${port}\r\n`;
+const chunked = (body) => `POST / HTTP/1.1\r\n${host}Transfer-Encoding: chunked\r\n\r\n${body}`;
+const rows = [
+  ['a trailer value of 65,535 bytes', chunked(`0\r\nX: ${'a'.repeat(65_535)}\r\n\r\n`)],
+  ['a trailer value of 1 MB', chunked(`0\r\nX: ${'a'.repeat(1 << 20)}\r\n\r\n`)],
+  ['a trailer name of 70,000 bytes', chunked(`0\r\n${'n'.repeat(70_000)}: v\r\n\r\n`)],
+  ['100,000 trailer fields', chunked(`0\r\n${Array.from({ length: 100_000 }, (_, i) => `X-T-${i}: y\r\n`).join('')}\r\n`)],
+  ['a chunk extension of 1 MB', chunked(`1;e=${'x'.repeat(1 << 20)}\r\na\r\n0\r\n\r\n`)],
+];
+// Sends the bytes, reads until the server closes, gives the head of the answer.
+const exchange = (raw) =>
+  new Promise((resolve) => {
+    const chunks = [];
+    const socket = connect({ port, host: '127.0.0.1' }, () => socket.end(raw));
+    socket.setTimeout(15_000, () => socket.destroy());
+    socket.on('data', (d) => chunks.push(d));
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      const head = Buffer.concat(chunks).toString('latin1').split('\r\n\r\n')[0];
+      const status = /^HTTP\/1\.1 (\d{3}) /.exec(head)?.[1] ?? 'none';
+      resolve(/\r\nConnection: close(\r\n|$)/i.test(head) ? `${status} close` : status);
+    });
+  });
+for (const [what, raw] of rows) {
+  const answer = await exchange(raw);
+  const next = await exchange(`GET / HTTP/1.1\r\n${host}Connection: close\r\n\r\n`);
+  console.log(`${what}: ${answer}, then ${next}`);
+}
+NODE
+) || fail "the broken requests could not be sent"
+echo "$hostile" | sed 's/^/windows-test:   /'
+while IFS= read -r line; do
+  [[ $line == *': 431 close, then 200 close' ]] || fail "a broken request was not answered as it should be: $line"
+done <<<"$hostile"
+kill -0 "$pid" 2>/dev/null || fail "the program ended after the broken requests"
+
 code=$(curl -sS --max-time 10 -o "$work/closing" -w '%{http_code}' "$url/shutdown") || fail "GET /shutdown failed"
 [ "$code" = 200 ] || fail "GET /shutdown answered $code"
 [ "$(cat "$work/closing")" = "$closing" ] || fail "GET /shutdown answered '$(cat "$work/closing")'"
@@ -111,10 +146,10 @@ pid=
 
 # The browser stand-in still runs, yet nothing may listen on the port any
 # more: a new connection is refused at once (curl's status 7).
-kill -0 "$(cat "$work/opener.pid")" 2>/dev/null || fail "the browser stand-in did not linger"
+kill -0 "$(cat "$work/opener/pid")" 2>/dev/null || fail "the browser stand-in did not linger"
 status=0
 curl -sS --max-time 5 -o /dev/null "$url/" 2>/dev/null || status=$?
 [ "$status" -eq 7 ] || fail "after the end the port still answered (curl status $status)"
 # None of the program's sockets reached the browser.
-! grep -q 'socket:' "$work/opener-fds.txt" || fail "the browser was given sockets: $(grep 'socket:' "$work/opener-fds.txt")"
+! grep -q 'socket:' "$work/opener/fds" || fail "the browser was given sockets: $(grep 'socket:' "$work/opener/fds")"
 echo "windows-test: $opened served /, the script and /shutdown, exit status 0, the port closed behind it ($((SECONDS - ran)) s run, $((SECONDS - started)) s in all)"

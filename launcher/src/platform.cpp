@@ -21,10 +21,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "search_path.hpp"
-
 extern char** environ;
 #endif
+
+#include "search_path.hpp"
 
 namespace mossbeam::platform {
 
@@ -78,46 +78,18 @@ bool keepFromChildren(NativeSocket socket) {
 
 namespace {
 
-bool isFile(const std::wstring& path) {
-    DWORD attrs = GetFileAttributesW(path.c_str());
-    return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool isAbsolute(const std::wstring& dir) {
-    return (dir.size() >= 3 && dir[1] == L':' && (dir[2] == L'\\' || dir[2] == L'/')) ||
-           (dir.size() >= 2 && dir[0] == L'\\' && dir[1] == L'\\');
-}
-
-// Finds rundll32 on the search path. Relative PATH entries and the current
-// folder are skipped: the program may be started from a downloads folder,
-// and a planted rundll32.exe there must not run in our name.
+// rundll32 from the system folder, where Windows keeps it. PATH and the
+// current folder are not searched: the program may be started from a
+// downloads folder, and a planted rundll32.exe there or on a folder of PATH
+// must not run in our name.
 std::wstring findRundll32() {
-    const std::wstring exe = L"rundll32.exe";
-    DWORD need = GetEnvironmentVariableW(L"PATH", nullptr, 0);
-    if (need > 0) {
-        std::wstring path(need, L'\0');
-        DWORD got = GetEnvironmentVariableW(L"PATH", path.data(), need);
-        path.resize(got);
-        std::size_t start = 0;
-        while (start <= path.size()) {
-            std::size_t end = path.find(L';', start);
-            if (end == std::wstring::npos) end = path.size();
-            std::wstring dir = path.substr(start, end - start);
-            if (dir.size() >= 2 && dir.front() == L'"' && dir.back() == L'"') dir = dir.substr(1, dir.size() - 2);
-            if (isAbsolute(dir)) {
-                if (dir.back() != L'\\' && dir.back() != L'/') dir.push_back(L'\\');
-                if (isFile(dir + exe)) return dir + exe;
-            }
-            start = end + 1;
-        }
-    }
-    wchar_t system[MAX_PATH];
-    UINT n = GetSystemDirectoryW(system, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) {
-        std::wstring candidate = std::wstring(system, n) + L"\\" + exe;
-        if (isFile(candidate)) return candidate;
-    }
-    return {};
+    UINT need = GetSystemDirectoryW(nullptr, 0);
+    if (need == 0) return {};
+    std::wstring folder(need, L'\0');
+    UINT got = GetSystemDirectoryW(folder.data(), need);
+    if (got == 0 || got >= need) return {};
+    folder.resize(got);
+    return programInFolder(folder, L"rundll32.exe");
 }
 
 }  // namespace

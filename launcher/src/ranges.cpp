@@ -3,6 +3,8 @@
 #include <limits>
 #include <optional>
 
+#include "ascii.hpp"
+
 namespace mossbeam {
 
 namespace {
@@ -11,16 +13,6 @@ std::string_view trimOws(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
 }
 
 // Digits only; a value too large for 64 bits saturates, because "past the
@@ -43,12 +35,13 @@ RangePlan planRanges(std::string_view header, std::uint64_t size) {
     RangePlan whole;
     header = trimOws(header);
     if (header.empty()) return whole;
-    if (!startsWithNoCase(header, "bytes=")) return whole;
+    constexpr std::string_view unit = "bytes=";
+    if (!equalsNoCase(header.substr(0, unit.size()), unit)) return whole;
 
     RangePlan unsatisfiable{RangePlan::Kind::Unsatisfiable, {}};
     std::vector<ByteRange> ranges;
     bool droppedAny = false;
-    std::string_view rest = header.substr(6);
+    std::string_view rest = header.substr(unit.size());
     while (true) {
         auto comma = rest.find(',');
         auto item = trimOws(rest.substr(0, comma));

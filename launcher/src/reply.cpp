@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "ascii.hpp"
 #include "ranges.hpp"
 
 namespace mossbeam {
@@ -25,17 +26,8 @@ std::string Payload::flatten() const {
 }
 
 std::string_view Reply::header(std::string_view name) const {
-    for (const auto& [n, v] : headers) {
-        if (n.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < n.size() && same; ++i) {
-            char a = n[i], b = name[i];
-            if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-            if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-            same = a == b;
-        }
-        if (same) return v;
-    }
+    for (const auto& [n, v] : headers)
+        if (equalsNoCase(n, name)) return v;
     return {};
 }
 

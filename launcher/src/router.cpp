@@ -1,5 +1,6 @@
 #include "router.hpp"
 
+#include "ascii.hpp"
 #include "paths.hpp"
 
 namespace mossbeam {
@@ -8,17 +9,6 @@ namespace {
 
 constexpr std::string_view indexName = "index.html";
 constexpr std::string_view shutdownPath = "/shutdown";
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 Route make(Route::Kind kind) {
     Route r;

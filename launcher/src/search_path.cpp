@@ -19,4 +19,12 @@ std::vector<std::string> searchPath(std::string_view path, std::string_view prog
     return candidates;
 }
 
+std::wstring programInFolder(std::wstring_view folder, std::wstring_view program) {
+    if (folder.empty()) return {};
+    std::wstring name(folder);
+    if (name.back() != L'\\' && name.back() != L'/') name.push_back(L'\\');
+    name.append(program);
+    return name;
+}
+
 }  // namespace mossbeam

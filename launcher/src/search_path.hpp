@@ -12,4 +12,10 @@ namespace mossbeam {
 // downloads folder, where a planted program must not run in our name.
 std::vector<std::string> searchPath(std::string_view path, std::string_view program);
 
+// The full name of a Windows program in `folder`, an absolute folder as the
+// system reports it (with or without a closing backslash). Empty when there
+// is no folder: a bare program name would be looked for in the current
+// folder first.
+std::wstring programInFolder(std::wstring_view folder, std::wstring_view program);
+
 }  // namespace mossbeam

@@ -5,10 +5,8 @@
 #include <ctime>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -24,35 +22,25 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 
-#include "discard_body.hpp"
-#include "framing.hpp"
+#include "conversation.hpp"
 #include "head.hpp"
 #include "platform.hpp"
-#include "reply.hpp"
-#include "router.hpp"
 
 namespace mossbeam {
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
-namespace http = beast::http;
 using tcp = net::ip::tcp;
 using error_code = beast::error_code;
 
 namespace {
-
-// Header blocks beyond this size are refused with 431.
-constexpr std::uint32_t headerLimit = 64 * 1024;
 
 // After an answer that ends the connection, what the client still sends is
 // read and dropped for a moment: closing a socket with unread input resets
 // the connection, and the reset can destroy the answer before it is read.
 constexpr auto lingerTime = std::chrono::seconds(1);
 constexpr std::size_t lingerBytes = std::size_t{1024} * 1024;
-
-std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
 
 // The Date of an answer sent now. It changes once a second, and formatting
 // it for every answer would cost more than the rest of a small header.
@@ -130,11 +118,12 @@ struct Server::Impl {
     void onAccept(error_code ec, tcp::socket socket);
 };
 
-// One connection: reads requests one after the other and answers each.
+// One connection: carries its conversation's steps out on the socket.
 // Everything it does runs on its own strand.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, Server::Impl& server) : stream_(std::move(socket)), server_(server) {}
+    Session(tcp::socket socket, Server::Impl& server)
+        : stream_(std::move(socket)), server_(server), talk_(server.site) {}
 
     ~Session() { server_.forget(this); }
 
@@ -144,7 +133,7 @@ public:
                 self->abortNow();
                 return;
             }
-            self->readHeader();
+            self->act(self->talk_.next());
         });
     }
 
@@ -161,100 +150,38 @@ private:
         stream_.close();
     }
 
-    void readHeader() {
+    void act(Conversation::Step step) {
         if (aborted_) return;
-        parser_.emplace();
-        parser_->header_limit(headerLimit);
-        // Request bodies are read and dropped, so their size costs nothing.
-        // (A numeric limit rather than none: Boost 1.74 compares a Content-
-        // Length against an empty limit as if it were exceeded.)
-        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
-        http::async_read_header(stream_, buffer_, *parser_,
-                                beast::bind_front_handler(&Session::onHeader, shared_from_this()));
-    }
-
-    void onHeader(error_code ec, std::size_t) {
-        if (ec) return onReadError(ec);
-        const auto& req = parser_->get();
-        // Where a body of doubtful length ends, the next request would
-        // begin at a guess: refuse it and end the connection unread.
-        Framing framing;
-        framing.version = req.version();
-        for (const auto& field : req) {
-            if (field.name() == http::field::transfer_encoding)
-                framing.transferEncodings.push_back(sv(field.value()));
-            else if (field.name() == http::field::content_length)
-                framing.contentLength = true;
-        }
-        if (!unambiguousFraming(framing)) return send(errorReply(400, sv(req.method_string())), false);
-        if (!parser_->is_done() && req.version() >= 11 && beast::iequals(req[http::field::expect], "100-continue")) {
-            static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
-            net::async_write(stream_, net::buffer(goOn.data(), goOn.size()),
-                             [self = shared_from_this()](error_code ec, std::size_t) {
-                                 if (ec) return self->abortNow();
-                                 self->readBody();
-                             });
-            return;
-        }
-        readBody();
-    }
-
-    void readBody() {
-        if (aborted_) return;
-        if (parser_->is_done()) return handle();
-        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onBody, shared_from_this()));
-    }
-
-    void onBody(error_code ec, std::size_t) {
-        if (ec) return onReadError(ec);
-        handle();
-    }
-
-    void onReadError(const error_code& ec) {
-        if (aborted_ || ec == net::error::operation_aborted) return;
-        if (ec == http::error::end_of_stream) return closeGently();
-        if (ec == http::error::header_limit) return send(errorReply(431), false);
-        // A request the parser cannot read is answered once, then the
-        // connection ends: the rest of its stream has no trustworthy framing.
-        if (ec.category() == error_code(http::error::bad_target).category() && ec != http::error::partial_message)
-            return send(errorReply(400), false);
-        abortNow();
-    }
-
-    void handle() {
-        const auto& req = parser_->get();
-        bool keepAlive = req.keep_alive();
-        Reply answer;
-        try {
-            RequestView view;
-            view.method = sv(req.method_string());
-            view.target = sv(req.target());
-            view.version = req.version();
-            for (const auto& field : req) {
-                switch (field.name()) {
-                    case http::field::host: view.hosts.push_back(sv(field.value())); break;
-                    case http::field::origin: view.origins.push_back(sv(field.value())); break;
-                    case http::field::range:
-                        if (view.range.empty()) view.range = sv(field.value());
-                        break;
-                    case http::field::if_range: view.hasIfRange = true; break;
-                    default:
-                        if (beast::iequals(field.name_string(), "sec-fetch-site"))
-                            view.fetchSites.push_back(sv(field.value()));
-                }
+        switch (step.kind) {
+            case Conversation::Step::Kind::Read:
+                stream_.async_read_some(talk_.space(), beast::bind_front_handler(&Session::onRead, shared_from_this()));
+                return;
+            case Conversation::Step::Kind::Continue: {
+                static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
+                net::async_write(stream_, net::buffer(goOn.data(), goOn.size()),
+                                 [self = shared_from_this()](error_code ec, std::size_t) {
+                                     if (ec) return self->abortNow();
+                                     self->act(self->talk_.next());
+                                 });
+                return;
             }
-            answer = reply(view, route(view, server_.site));
-        } catch (const std::exception&) {
-            answer = errorReply(500, sv(req.method_string()));
+            case Conversation::Step::Kind::Answer: return send(std::move(step));
+            case Conversation::Step::Kind::End: return closeGently();
+            case Conversation::Step::Kind::Drop: return abortNow();
         }
-        send(std::move(answer), keepAlive, req.version());
     }
 
-    void send(Reply answer, bool keepAlive, unsigned version = 11) {
-        keepAlive = keepAlive && !answer.close;
-        shutdownAfter_ = answer.shutdown;
-        renderHead(answer, keepAlive, version, dateNow(), head_);
-        body_ = std::move(answer.body);
+    void onRead(error_code ec, std::size_t n) {
+        if (aborted_ || ec == net::error::operation_aborted) return;
+        if (ec == net::error::eof) return act(talk_.ended());
+        if (ec) return abortNow();
+        act(talk_.received(n));
+    }
+
+    void send(Conversation::Step step) {
+        shutdownAfter_ = step.answer.shutdown;
+        renderHead(step.answer, step.keepAlive, step.version, dateNow(), head_);
+        body_ = std::move(step.answer.body);
         // The body's pieces go out as they are: a stored file reaches the
         // client without being copied per request.
         out_.clear();
@@ -264,7 +191,7 @@ private:
             if (!bytes.empty()) out_.emplace_back(bytes.data(), bytes.size());
         }
         net::async_write(stream_, BufferList{out_.data(), out_.data() + out_.size()},
-                         beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
+                         beast::bind_front_handler(&Session::onWrite, shared_from_this(), step.keepAlive));
     }
 
     void onWrite(bool keepAlive, error_code ec, std::size_t) {
@@ -274,7 +201,7 @@ private:
         if (aborted_) return;
         if (ec) return abortNow();
         if (!keepAlive) return closeGently();
-        readHeader();
+        act(talk_.next());
     }
 
     void closeGently() {
@@ -294,12 +221,11 @@ private:
     }
 
     beast::tcp_stream stream_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<DiscardBody>> parser_;
+    Server::Impl& server_;
+    Conversation talk_;
     std::string head_;
     Payload body_;
     std::vector<net::const_buffer> out_;
-    Server::Impl& server_;
     bool aborted_ = false;
     bool shutdownAfter_ = false;
     std::size_t drained_ = 0;
@@ -415,7 +341,12 @@ void Server::Impl::onAccept(error_code ec, tcp::socket socket) {
     // holding small segments back.
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<Session>(std::move(socket), *this)->start();
+    try {
+        std::make_shared<Session>(std::move(socket), *this)->start();
+    } catch (const std::exception&) {
+        // Out of memory for this one connection, which closes with its
+        // socket; the listener must still be waiting for the next.
+    }
     accept();
 }
 
@@ -463,18 +394,16 @@ ServeResult Server::serve(unsigned threads) {
     }
     net::dispatch(impl.acceptor.get_executor(), [&impl] { impl.accept(); });
 
-    auto run = [&impl](net::io_context& context) {
-        // A handler that throws has hit something no request should cause;
-        // record it, close, and let the remaining work drain.
+    auto run = [](net::io_context& context) {
+        // A handler that throws takes only its own connection or task with
+        // it: the handler, and with it the last hold on its session, is gone
+        // once the exception is out, and the socket closes. Every other
+        // connection, and the listener, goes on.
         for (;;) {
             try {
                 context.run();
                 return;
-            } catch (const std::exception& e) {
-                impl.fail(std::string("serve: ") + e.what());
-            } catch (...) {
-                impl.fail("serve: unknown failure");
-            }
+            } catch (...) {}
         }
     };
     std::vector<std::thread> pool;

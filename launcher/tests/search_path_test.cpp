@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "search_path.hpp"
@@ -30,6 +31,17 @@ TEST(SearchPath, SkipsEmptyAndRelativeEntries) {
         {".", {}},
     };
     for (const auto& [path, expected] : cases) EXPECT_EQ(searchPath(path, "xdg-open"), expected) << '"' << path << '"';
+}
+
+TEST(ProgramInFolder, JoinsTheSystemFolderAndTheProgram) {
+    const std::vector<std::pair<std::wstring, std::wstring>> cases = {
+        {L"C:\\Windows\\system32", L"C:\\Windows\\system32\\rundll32.exe"},
+        {L"C:\\Windows\\system32\\", L"C:\\Windows\\system32\\rundll32.exe"},
+        {L"C:\\", L"C:\\rundll32.exe"},
+        {L"\\\\server\\share\\system32", L"\\\\server\\share\\system32\\rundll32.exe"},
+        {L"", L""},
+    };
+    for (const auto& [folder, expected] : cases) EXPECT_EQ(programInFolder(folder, L"rundll32.exe"), expected);
 }
 
 }  // namespace
