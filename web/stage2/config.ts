@@ -145,14 +145,14 @@ function mergeStep(builtIn: CodeStep, entry: unknown): CodeStep {
 
 /**
  * The built-in table with an override laid over it, level by level by position.
- * The result always has the built-in levels in the built-in order.
+ * The result always has the built-in levels in the built-in order, and nothing
+ * else: the stage reads no top-level field but `steps`.
  */
 export function mergeCodeStageConfig(override: unknown): CodeStageConfig {
   const builtIn = builtInCodeStageConfig;
   if (!isRecord(override)) return { ...builtIn, steps: [...builtIn.steps] };
   const entries = Array.isArray(override.steps) ? override.steps : [];
-  const steps = builtIn.steps.map((step, p) => mergeStep(step, entries[p]));
-  return { ...builtIn, ...override, steps };
+  return { steps: builtIn.steps.map((step, p) => mergeStep(step, entries[p])) };
 }
 
 /** The table to play: the stored override merged over the built-in one, or the built-in one. */

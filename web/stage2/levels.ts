@@ -54,8 +54,6 @@ export interface CodeStep {
 
 export interface CodeStageConfig {
   steps: CodeStep[];
-  /** Top-level fields of an override are carried along; the stage reads only `steps`. */
-  [field: string]: unknown;
 }
 
 /** The built-in levels; each names only the fields it sets apart from the defaults of `resolveStep`. */
