@@ -1,12 +1,12 @@
 // Starts the real launcher with a stand-in browser opener first on PATH, so the
 // tests learn the lesson address the way a student's browser would receive it.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, expect } from 'vitest';
 import { launchChromium } from '../tools/debian-chromium.mjs';
+import { makeOpenerStandIn } from '../tools/opener-stand-in.mjs';
 
 export const repoRoot = resolve(import.meta.dirname, '..');
 export const launcherBinary = process.env.MOSSBEAM_BIN ?? join(repoRoot, 'build/launcher/mossbeam');
@@ -23,34 +23,8 @@ export interface RunningLesson {
   stop: () => Promise<number | null>;
 }
 
-export interface OpenerStandIn {
-  dir: string;
-  record: string;
-  recorded: () => string[];
-  dispose: () => void;
-}
-
-/** A directory holding `xdg-open` (and `open`) scripts that only record their argument. */
-export function makeOpenerStandIn(): OpenerStandIn {
-  const dir = mkdtempSync(join(tmpdir(), 'mossbeam-opener-'));
-  const record = join(dir, 'opened.txt');
-  const script = `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`;
-  for (const name of ['xdg-open', 'open']) {
-    writeFileSync(join(dir, name), script);
-    chmodSync(join(dir, name), 0o755);
-  }
-  return {
-    dir,
-    record,
-    recorded: () =>
-      existsSync(record)
-        ? readFileSync(record, 'utf8')
-            .split('\n')
-            .filter((l) => l !== '')
-        : [],
-    dispose: () => rmSync(dir, { recursive: true, force: true }),
-  };
-}
+export { makeOpenerStandIn };
+export type { OpenerStandIn } from '../tools/opener-stand-in.mjs';
 
 export async function waitFor<T>(probe: () => T | undefined, timeoutMs: number, what: string): Promise<T> {
   const deadline = Date.now() + timeoutMs;
@@ -68,7 +42,7 @@ export async function startLesson(): Promise<RunningLesson> {
   }
   const opener = makeOpenerStandIn();
   const child = spawn(launcherBinary, [], {
-    env: { ...process.env, PATH: `${opener.dir}:${process.env.PATH ?? ''}` },
+    env: { ...process.env, PATH: opener.pathFirst() },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let out = '';
@@ -82,7 +56,7 @@ export async function startLesson(): Promise<RunningLesson> {
     opener.dispose();
   });
 
-  const url = await waitFor(() => opener.recorded()[0], 5_000, 'the launcher to open the browser');
+  const url = await opener.address();
 
   const stop = async () => {
     if (!ended) {

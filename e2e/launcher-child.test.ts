@@ -2,12 +2,11 @@
 // launcher had open must not go with it: a browser holding the listening
 // socket would keep the port answering after the lesson has ended.
 import { spawn } from 'node:child_process';
-import { chmodSync, closeSync, existsSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { closeSync, openSync, readFileSync } from 'node:fs';
 import { connect } from 'node:net';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, expect, it } from 'vitest';
-import { launcherBinary, waitFor } from './harness';
+import { launcherBinary, makeOpenerStandIn, waitFor } from './harness';
 
 const cleanup: (() => void)[] = [];
 afterEach(() => {
@@ -20,15 +19,9 @@ afterEach(() => {
  * `sleep` that keeps them all.
  */
 function lingeringOpener() {
-  const dir = mkdtempSync(join(tmpdir(), 'mossbeam-lingering-'));
-  cleanup.push(() => rmSync(dir, { recursive: true, force: true }));
-  const script = join(dir, 'xdg-open');
-  const record = join(dir, 'record.txt');
-  writeFileSync(
-    script,
-    [
-      '#!/bin/sh',
-      `out='${record}'`,
+  const opener = makeOpenerStandIn({
+    body: (record) => [
+      `out=${record}`,
       'echo "pid $$" > "$out.tmp"',
       'echo "url $1" >> "$out.tmp"',
       // Listed from a subshell, so that the shell itself holds no extra
@@ -36,17 +29,12 @@ function lingeringOpener() {
       '(exec >> "$out.tmp"; ls -l "/proc/$$/fd")',
       'mv "$out.tmp" "$out"',
       'exec sleep 6',
-      '',
-    ].join('\n'),
-  );
-  chmodSync(script, 0o755);
-  writeFileSync(join(dir, 'open'), readFileSync(script));
-  chmodSync(join(dir, 'open'), 0o755);
+    ],
+  });
+  cleanup.push(opener.dispose);
   const read = () => {
-    if (!existsSync(record)) return undefined;
-    const lines = readFileSync(record, 'utf8')
-      .split('\n')
-      .filter((l) => l !== '');
+    const lines = opener.recorded();
+    if (lines.length === 0) return undefined;
     const fds = new Map<number, string>();
     for (const line of lines) {
       const link = / (\d+) -> (.*)$/.exec(line);
@@ -56,7 +44,7 @@ function lingeringOpener() {
     const url = lines.find((l) => l.startsWith('url '))?.slice(4) ?? '';
     return { pid, url, fds };
   };
-  return { dir, script, read };
+  return { ...opener, read };
 }
 
 function isAlive(pid: number) {
@@ -95,7 +83,7 @@ it('hands a browser it starts nothing but standard input, output and error, so t
   const errFile = join(opener.dir, 'stderr.txt');
   const errFd = openSync(errFile, 'w');
   const child = spawn(launcherBinary, [], {
-    env: { ...process.env, PATH: `${opener.dir}:${process.env.PATH ?? ''}` },
+    env: { ...process.env, PATH: opener.pathFirst() },
     stdio: ['ignore', 'pipe', errFd],
   });
   closeSync(errFd);

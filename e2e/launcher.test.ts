@@ -1,7 +1,7 @@
 // Drives the real launcher over raw TCP, so unclean paths, broken request lines
 // and oversized headers reach it exactly as written.
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { connect, type Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -36,7 +36,7 @@ function launch(command = launcherBinary, args: string[] = [], place: { path?: s
   const opener = makeOpenerStandIn();
   const startedAt = Date.now();
   const child = spawn(command, args, {
-    env: { ...process.env, PATH: place.path ?? `${opener.dir}:${process.env.PATH ?? ''}:/usr/sbin:/sbin` },
+    env: { ...process.env, PATH: place.path ?? opener.pathFirst(`${process.env.PATH ?? ''}:/usr/sbin:/sbin`) },
     cwd: place.cwd,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -58,7 +58,7 @@ interface Lesson extends Launched {
 
 async function startLesson(): Promise<Lesson> {
   const l = launch();
-  const url = await waitFor(() => l.opener.recorded()[0], 5_000, 'the opener to be called');
+  const url = await l.opener.address();
   return { ...l, url, port: Number(new URL(url).port), openedAt: Date.now() };
 }
 
@@ -512,26 +512,20 @@ describe('start-up problems', () => {
     const root = mkdtempSync(join(tmpdir(), 'mossbeam-openers-'));
     const planted = join(root, 'planted.txt');
     const opened = join(root, 'opened.txt');
-    const plant = (dir: string, record: string, status: number) => {
-      mkdirSync(dir, { recursive: true });
-      for (const name of ['xdg-open', 'open']) {
-        writeFileSync(join(dir, name), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\nexit ${status}\n`);
-        chmodSync(join(dir, name), 0o755);
-      }
-    };
-    plant(join(root, 'start'), planted, 0);
-    plant(join(root, 'start/bin'), planted, 0);
-    plant(join(root, 'fails'), opened, 3);
-    plant(join(root, 'works'), opened, 0);
+    const plant = (dir: string, record: string, status: number) => makeOpenerStandIn({ dir: join(root, dir), record, status });
+    // The two planted stand-ins share one record, and so do the two on PATH.
+    const neverRun = plant('start', planted, 0);
+    plant('start/bin', planted, 0);
+    const onPath = plant('fails', opened, 3);
+    plant('works', opened, 0);
     mkdirSync(join(root, 'none'));
     const l = launch(launcherBinary, [], {
       path: path.replace(/\{(\w+)\}/g, (__, dir: string) => join(root, dir)),
       cwd: join(root, 'start'),
     });
-    const records = (file: string) => (existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
     try {
       const url = await waitFor(
-        () => (printed ? (l.stderr().includes('\n') ? l.stderr().trim() : undefined) : records(opened)[0]),
+        () => (printed ? (l.stderr().includes('\n') ? l.stderr().trim() : undefined) : onPath.recorded()[0]),
         5_000,
         'the address',
       );
@@ -543,8 +537,8 @@ describe('start-up problems', () => {
       await new Promise((r) => setTimeout(r, 300));
       await fetchRaw(port, 'GET', '/shutdown');
       expect((await ended(l)).code).toBe(0);
-      expect(records(opened)).toEqual(called ? [url] : []);
-      expect(records(planted)).toEqual([]);
+      expect(onPath.recorded()).toEqual(called ? [url] : []);
+      expect(neverRun.recorded()).toEqual([]);
       expect(l.stderr()).toBe(printed ? `${url}\n` : '');
       expect(l.stdout()).toBe('');
     } finally {

@@ -22,12 +22,12 @@
 //   of every click written to DIR, and prints where each click's time went.
 /* global window, document, Node, MutationObserver, getComputedStyle, requestAnimationFrame -- functions that run in the page */
 import { spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { serveSites } from './bench-serve.mjs';
 import { summariseTrace } from './bench-trace.mjs';
 import { launchChromium } from './debian-chromium.mjs';
+import { makeOpenerStandIn } from './opener-stand-in.mjs';
 
 const [launcher, bareDist] = process.argv.slice(2);
 if (!launcher || !bareDist) {
@@ -156,23 +156,13 @@ function countCommits() {
 
 // ---- The launcher, with a stand-in opener that records the lesson address.
 async function startLauncher() {
-  const dir = mkdtempSync(join(tmpdir(), 'mossbeam-bench-clicks-'));
-  const record = join(dir, 'opened.txt');
-  for (const name of ['xdg-open', 'open']) {
-    writeFileSync(join(dir, name), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
-    chmodSync(join(dir, name), 0o755);
-  }
-  const child = spawn(launcher, [], { env: { ...process.env, PATH: `${dir}:${process.env.PATH}` }, stdio: 'inherit' });
+  const opener = makeOpenerStandIn();
+  const child = spawn(launcher, [], { env: { ...process.env, PATH: opener.pathFirst() }, stdio: 'inherit' });
   const exited = new Promise((done) => child.on('exit', done));
-  const deadline = Date.now() + 5000;
-  while (!existsSync(record) || readFileSync(record, 'utf8').trim() === '') {
-    if (Date.now() > deadline) {
-      child.kill();
-      throw new Error('the launcher never opened its address');
-    }
-    await new Promise((r) => setTimeout(r, 20));
-  }
-  const url = readFileSync(record, 'utf8').split('\n')[0];
+  const url = await opener.address().catch((error) => {
+    child.kill();
+    throw error;
+  });
   return {
     url,
     stop: async () => {
@@ -180,7 +170,7 @@ async function startLauncher() {
       const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
       await exited;
       clearTimeout(timer);
-      rmSync(dir, { recursive: true, force: true });
+      opener.dispose();
     },
   };
 }

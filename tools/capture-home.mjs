@@ -4,31 +4,21 @@
 // through /shutdown.
 // Usage: node tools/capture-home.mjs [PROGRAM] [OUTPUT.png]
 import { spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { makeOpenerStandIn } from './opener-stand-in.mjs';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 const program = process.argv[2] ?? join(root, 'build/launcher/mossbeam');
 const output = process.argv[3] ?? join(root, 'docs/home.png');
 
-const opener = mkdtempSync(join(tmpdir(), 'mossbeam-capture-'));
-const record = join(opener, 'opened.txt');
-writeFileSync(join(opener, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
-chmodSync(join(opener, 'xdg-open'), 0o755);
-
-const child = spawn(program, [], { env: { ...process.env, PATH: `${opener}:${process.env.PATH}` }, stdio: 'ignore' });
+const opener = makeOpenerStandIn();
+const child = spawn(program, [], { env: { ...process.env, PATH: opener.pathFirst() }, stdio: 'ignore' });
 const exited = new Promise((resolve) => child.on('exit', resolve));
 let browser;
 try {
-  const deadline = Date.now() + 10_000;
-  while (!existsSync(record)) {
-    if (Date.now() > deadline) throw new Error('the program never opened the browser');
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  const url = readFileSync(record, 'utf8').trim();
+  const url = await opener.address(10_000);
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu'] });
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   await page.goto(url);
@@ -42,5 +32,5 @@ try {
   const timer = setTimeout(() => child.kill('SIGKILL'), 3_000);
   await exited;
   clearTimeout(timer);
-  rmSync(opener, { recursive: true, force: true });
+  opener.dispose();
 }

@@ -1,9 +1,56 @@
 import { renderHook } from '@testing-library/react';
-import { AudioSettings, playCodeCue, playCue, startBackgroundTone, useBackgroundTone, type CueName } from './audio';
+import { AudioSettings, playCodeCue, playCue, startBackgroundTone, useBackgroundTone, type CodeCueName, type CueName } from './audio';
 import { FakeAudioContext, installFakeAudio, type InstalledFakeAudio } from '../testing/fakeAudioContext';
 
 const now = FakeAudioContext.clockAtCreation;
 let audio: InstalledFakeAudio;
+
+/*
+ * The lesson's sound design, copied from its tables rather than from the
+ * module: each cue's figures as designed, with the peak and the closing time
+ * the design derives from them, so a slip in the module's table or in its
+ * arithmetic shows as a difference here. Every column is checked.
+ */
+
+/** The default audio settings. */
+const designedSettings = {
+  soundEffectsEnabled: true,
+  backgroundMusicEnabled: false,
+  autoNextEnabled: false,
+  masterVolume: 0.42,
+  backgroundVolume: 0.12,
+};
+
+type Wave = 'sine' | 'triangle' | 'sawtooth';
+
+/** Stage-1 cues: [cue, Hz, seconds, gain, waveform, peak at volume 0.42, context closed after ms]. */
+const stage1Cues: Array<[CueName, number, number, number, Wave, number, number]> = [
+  ['tap', 560, 0.08, 0.18, 'sine', 0.0756, 200],
+  ['correct', 780, 0.16, 0.2, 'triangle', 0.084, 280],
+  ['wrong', 160, 0.18, 0.18, 'sawtooth', 0.0756, 300],
+  ['lock', 980, 0.22, 0.21, 'triangle', 0.0882, 340],
+];
+
+/** The victory motif, one context closed at 820 ms: [starts at s, Hz, seconds, ends at s, gain, waveform, peak at 0.42]. */
+const victoryTones: Array<[number, number, number, number, number, Wave, number]> = [
+  [0, 660, 0.13, 0.13, 0.24, 'triangle', 0.1008],
+  [0.12, 880, 0.15, 0.27, 0.22, 'triangle', 0.0924],
+  [0.28, 1040, 0.22, 0.5, 0.2, 'sine', 0.084],
+  [0.48, 1320, 0.18, 0.66, 0.16, 'sine', 0.0672],
+];
+
+/** Stage-2 cues, gains as they stand: [cue, Hz, seconds, gain, waveform, context closed after ms]. */
+const stage2Cues: Array<[CodeCueName, number, number, number, Wave, number]> = [
+  ['tap', 560, 0.08, 0.12, 'sine', 200],
+  ['correct', 780, 0.16, 0.16, 'triangle', 280],
+  ['wrong', 160, 0.18, 0.14, 'sawtooth', 300],
+];
+
+/** The background tone: its oscillators, and one gain held at the background volume. */
+const backgroundOscillators = [
+  ['sine', 196],
+  ['triangle', 247],
+];
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -43,50 +90,49 @@ function expectClosedExactlyAfter(ctx: FakeAudioContext, ms: number) {
   expect(ctx.closedAt! - ctx.createdAt).toBe(ms);
 }
 
+it('starts from the designed default settings', () => {
+  expect(AudioSettings).toEqual(designedSettings);
+});
+
 describe('playCue', () => {
-  it.each([
-    ['tap', 'sine', 560, 0.0756, 0.08, 200],
-    ['correct', 'triangle', 780, 0.084, 0.16, 280],
-    ['wrong', 'sawtooth', 160, 0.0756, 0.18, 300],
-    ['lock', 'triangle', 980, 0.0882, 0.22, 340],
-  ] as const)('"%s" plays one %s tone at %d Hz peaking at %d, closing its context', (cue, wave, hz, peak, duration, closeMs) => {
-    playCue(true, cue);
-    letCuesStart();
-    expect(audio.contexts).toHaveLength(1);
-    const [ctx] = audio.contexts;
-    expect(ctx.oscillators).toHaveLength(1);
-    const [type, frequency, level, start, end] = toneOf(ctx, 0);
-    expect([type, frequency, start]).toEqual([wave, hz, 0]);
-    expect(level).toBeCloseTo(peak, 9);
-    expect(end).toBeCloseTo(duration, 9);
-    expectClosedExactlyAfter(ctx, closeMs);
-  });
+  it.each(stage1Cues)(
+    '"%s" plays one tone at %d Hz for %d s (gain %d, %s) peaking at %d, closing its context after %d ms',
+    (cue, hz, duration, _gain, wave, peak, closeMs) => {
+      playCue(true, cue);
+      letCuesStart();
+      expect(audio.contexts).toHaveLength(1);
+      const [ctx] = audio.contexts;
+      expect(ctx.oscillators).toHaveLength(1);
+      const [type, frequency, level, start, end] = toneOf(ctx, 0);
+      expect([type, frequency, start]).toEqual([wave, hz, 0]);
+      expect(level).toBeCloseTo(peak, 9);
+      expect(end).toBeCloseTo(duration, 9);
+      expectClosedExactlyAfter(ctx, closeMs);
+    },
+  );
 
   it('plays the four-tone victory motif in one context and closes it at 820 ms', () => {
     playCue(true, 'victory');
     letCuesStart();
     expect(audio.contexts).toHaveLength(1);
     const [ctx] = audio.contexts;
-    const tones = [0, 1, 2, 3].map((i) => toneOf(ctx, i));
-    const expected = [
-      ['triangle', 660, 0.1008, 0, 0.13],
-      ['triangle', 880, 0.0924, 0.12, 0.27],
-      ['sine', 1040, 0.084, 0.28, 0.5],
-      ['sine', 1320, 0.0672, 0.48, 0.66],
-    ] as const;
-    tones.forEach((t, i) => {
-      expect(t.slice(0, 2)).toEqual(expected[i].slice(0, 2));
-      expect(t[2]).toBeCloseTo(expected[i][2], 9);
-      expect(t[3]).toBeCloseTo(expected[i][3], 9);
-      expect(t[4]).toBeCloseTo(expected[i][4], 9);
+    expect(ctx.oscillators).toHaveLength(victoryTones.length);
+    victoryTones.forEach(([startsAt, hz, , endsAt, , wave, peak], i) => {
+      const [type, frequency, level, start, end] = toneOf(ctx, i);
+      expect([type, frequency]).toEqual([wave, hz]);
+      expect(level).toBeCloseTo(peak, 9);
+      expect(start).toBeCloseTo(startsAt, 9);
+      expect(end).toBeCloseTo(endsAt, 9);
     });
     expectClosedExactlyAfter(ctx, 820);
   });
 
   it('scales the gains by a volume given as third argument', () => {
-    playCue(true, 'tap', 1);
+    for (const [cue] of stage1Cues) playCue(true, cue, 1);
+    playCue(true, 'victory', 1);
     letCuesStart();
-    expect(toneOf(audio.contexts[0], 0)[2]).toBeCloseTo(0.18, 9);
+    const levels = audio.contexts.map((ctx) => ctx.oscillators.map((_, i) => toneOf(ctx, i)[2]));
+    expect(levels).toEqual([...stage1Cues.map(([, , , gain]) => [gain]), victoryTones.map(([, , , , gain]) => gain)]);
   });
 
   it("opens each cue's context right after the call rather than inside it, once per cue", () => {
@@ -114,19 +160,18 @@ describe('playCue', () => {
 });
 
 describe('playCodeCue', () => {
-  it.each([
-    ['tap', 'sine', 560, 0.12, 0.08, 200],
-    ['correct', 'triangle', 780, 0.16, 0.16, 280],
-    ['wrong', 'sawtooth', 160, 0.14, 0.18, 300],
-  ] as const)('"%s" plays its table gain unscaled, at once', (cue, wave, hz, peak, duration, closeMs) => {
-    playCodeCue(true, cue);
-    letCuesStart();
-    const [ctx] = audio.contexts;
-    const [type, frequency, level, start, end] = toneOf(ctx, 0);
-    expect([type, frequency, level, start]).toEqual([wave, hz, peak, 0]);
-    expect(end).toBeCloseTo(duration, 9);
-    expectClosedExactlyAfter(ctx, closeMs);
-  });
+  it.each(stage2Cues)(
+    '"%s" plays one tone at %d Hz for %d s at its gain %d unscaled, at once',
+    (cue, hz, duration, gain, wave, closeMs) => {
+      playCodeCue(true, cue);
+      letCuesStart();
+      const [ctx] = audio.contexts;
+      const [type, frequency, level, start, end] = toneOf(ctx, 0);
+      expect([type, frequency, level, start]).toEqual([wave, hz, gain, 0]);
+      expect(end).toBeCloseTo(duration, 9);
+      expectClosedExactlyAfter(ctx, closeMs);
+    },
+  );
 
   it('sounds louder than the same stage-1 cue', () => {
     playCue(true, 'tap');
@@ -193,13 +238,10 @@ describe('background tone', () => {
     const tone = startBackgroundTone();
     expect(audio.contexts).toHaveLength(1);
     const [ctx] = audio.contexts;
-    expect(ctx.oscillators.map((o) => [o.type, o.frequency.value])).toEqual([
-      ['sine', 196],
-      ['triangle', 247],
-    ]);
+    expect(ctx.oscillators.map((o) => [o.type, o.frequency.value])).toEqual(backgroundOscillators);
     expect(ctx.gains).toHaveLength(1);
     const [gain] = ctx.gains;
-    expect(gain.calls).toEqual([['setValueAtTime', AudioSettings.backgroundVolume, now]]);
+    expect(gain.calls).toEqual([['setValueAtTime', designedSettings.backgroundVolume, now]]);
     expect(gain.connectedTo).toBe(ctx.destination);
     expect(ctx.oscillators.every((o) => o.connectedTo === gain && o.startAt === 0 && o.stopAt === undefined)).toBe(true);
     // It sounds without end until stopped.

@@ -5,11 +5,14 @@ import {
   mergeBubbleInteractiveConfig,
   mergeBubbleInteractiveStep,
   overrideLimits as limits,
+  resolveBubbleInteractiveConfig,
   type BubbleInteractiveStep,
 } from './content';
-import { applyPhase, readLevel } from './readLevel';
+import { readLevel } from './readLevel';
 
 const level = (n: number) => builtIn.steps[n];
+/** A level as the stage plays it, resolved as on entering the stage. */
+const play = (step: BubbleInteractiveStep) => resolveBubbleInteractiveConfig({ steps: [step] }).steps[0];
 
 describe('built-in content', () => {
   it('has seven levels of the five kinds in play order', () => {
@@ -122,8 +125,8 @@ describe('mergeBubbleInteractiveStep', () => {
   it('lets null stand for an absent field, so the default applies', () => {
     const merged = mergeBubbleInteractiveStep(level(3), { sequenceLabel: null, pointerIndex: null });
     expect(merged.sequenceLabel).toBeNull();
-    expect(readLevel(merged).sequenceLabel).toBe('排查顺序');
-    expect(readLevel(merged).pointerIndex).toBeUndefined();
+    expect(play(merged).sequenceLabel).toBe('排查顺序');
+    expect(play(merged).pointerIndex).toBeUndefined();
   });
 
   it('adds fields the level lacks and may change its kind', () => {
@@ -312,82 +315,112 @@ describe('an override with many fields the stage does not know', () => {
   });
 });
 
-describe('applyPhase', () => {
+describe('a two-phase level in play', () => {
   const twoPhase = level(5);
   const phase0 = twoPhase.phases![0]!;
 
-  it.each<[string, BubbleInteractiveStep, unknown]>([
-    ['a level of another kind', level(2), phase0],
-    ['a missing phase', twoPhase, undefined],
-    ['a null phase', twoPhase, null],
-  ])('returns the level unchanged for %s', (_, step, phase) => {
-    expect(applyPhase(step, phase)).toBe(step);
+  it.each<[string, BubbleInteractiveStep, number]>([
+    ['a level of another kind', { ...level(2), phases: twoPhase.phases }, 0],
+    ['a missing phase', twoPhase, 2],
+    ['a null phase', { ...twoPhase, phases: [null, phase0] }, 0],
+    ['a phase that is no record', { ...twoPhase, phases: [['x'] as never, phase0] }, 0],
+  ])('plays the level as it stands for %s', (_, step, n) => {
+    const played = play(step);
+    expect(readLevel(played, played.phases[n])).toBe(played);
   });
 
   it('takes exactly the eleven phase fields and keeps the level own fields', () => {
     const withLabels = { ...twoPhase, slotLabel: 'S', briefStrong: 'level strong' };
-    const result = applyPhase(withLabels, phase0);
-    expect(result).toEqual({ ...withLabels, ...phase0 });
-    expect(result).toMatchObject({ id: 'interactive-6', title: '第 6 关：8 继续向右', badge: '🚶 最大值右移', slotLabel: 'S' });
-    expect(result.phases).toBe(twoPhase.phases);
+    const played = play(withLabels);
+    const result = readLevel(played, played.phases[0]);
+    const { phases, ...own } = played;
+    expect(phases).toHaveLength(2);
+    expect(result).toEqual({ ...own, ...phase0 });
+    expect(result).toMatchObject({
+      id: 'interactive-6',
+      title: '第 6 关：8 继续向右',
+      badge: '🚶 最大值右移',
+      slotLabel: 'S',
+      phaseCount: 2,
+    });
   });
 
-  it('leaves a field the phase lacks absent instead of falling back to the level value', () => {
-    const step = { ...twoPhase, briefStrong: 'level strong', duplicateDetail: 'level dup', candidates: [7, 9] };
-    const result = applyPhase(step, { briefLines: ['only lines'] });
+  it('reads a field the phase lacks as its default instead of the level value', () => {
+    const step = {
+      ...twoPhase,
+      briefStrong: 'level strong',
+      duplicateDetail: 'level dup',
+      candidates: [7, 9],
+      phases: [{ briefLines: ['only lines'] }],
+    };
+    const played = play(step);
+    const result = readLevel(played, played.phases[0]);
     expect(result.briefLines).toEqual(['only lines']);
-    for (const field of ['briefStrong', 'duplicateDetail', 'candidates', 'arrayState'] as const) {
-      expect(Object.hasOwn(result, field)).toBe(false);
-    }
-    const read = readLevel(result);
-    expect([read.briefStrong, read.candidates, read.activeIndexes, read.duplicateDetail]).toEqual(['', [], [0, 1], '每个数字只能放一次。']);
+    expect([result.briefStrong, result.candidates, result.arrayState, result.activeIndexes, result.duplicateDetail]).toEqual([
+      '',
+      [],
+      [],
+      [0, 1],
+      '每个数字只能放一次。',
+    ]);
   });
 });
 
-describe('readLevel', () => {
+describe('a level in play, resolved once on entering the stage', () => {
   it('applies the defaults of absent fields', () => {
-    const read = readLevel({ kind: 'pick-sequence' });
-    expect(read).toMatchObject({
+    const played = play({ kind: 'pick-sequence' });
+    expect(played).toMatchObject({
       id: '',
       title: '',
       briefLines: [],
       arrayState: [],
-      targetValue: undefined,
       correctSequence: [],
       sequenceLabel: '排查顺序',
       activeIndexes: [0, 1],
       sourceLabel: '完整数组',
       slotLabel: '放回位置',
       candidateLabel: '待放数字',
-      lockedNumbers: undefined,
       boundaryLabel: '点击下一轮排查终点',
       boundaryHintText: '鼠标指向数字会出现小手。点击你认为的终点后，系统会划出锁定区。',
       wrongOrderDetail: '顺序不对，再观察排查方向。',
       duplicateDetail: '一次排查需要选择两个不同的数字。',
       phaseCount: 0,
+      phases: [],
     });
-    expect(readLevel({ kind: 'fill-two-slots' }).duplicateDetail).toBe('每个数字只能放一次。');
+    expect([played.targetValue, played.pointerIndex, played.lockedNumbers, played.boundaryTargetIndex]).toEqual([
+      undefined,
+      undefined,
+      undefined,
+      undefined,
+    ]);
+    expect(play({ kind: 'fill-two-slots' }).duplicateDetail).toBe('每个数字只能放一次。');
   });
 
-  it.each<[string, BubbleInteractiveStep, Partial<ReturnType<typeof readLevel>>]>([
-    ['briefLines as one text', { briefLines: 'one line' as never }, { briefLines: ['one line'] }],
-    ['briefLines as an object', { briefLines: { a: 1 } as never }, { briefLines: [] }],
-    ['a title that is an object', { title: { zh: 'x' } as never }, { title: '' }],
-    ['a number list holding objects', { arrayState: [5, { v: 2 }, null, '8'] as never }, { arrayState: [5, '8'] }],
-    ['a number list that is a text', { candidates: '5, 2' as never }, { candidates: [] }],
+  // [what, level position, override entry, what the level plays]
+  it.each<[string, number, Record<string, unknown>, Record<string, unknown>]>([
+    ['briefLines as one text', 0, { briefLines: 'one line' }, { briefLines: ['one line'] }],
+    ['brief lines holding a number and a record', 0, { briefLines: ['一行', 3, { b: 1 }] }, { briefLines: ['一行', '3'] }],
+    ['a number list holding a record and null', 0, { arrayState: [5, { v: 2 }, null, '8'] }, { arrayState: [5, '8'] }],
+    ['positions holding a fraction and a text', 2, { activeIndexes: [1.5, 2, '3'] }, { activeIndexes: [2] }],
+    ['locked numbers holding a list', 6, { lockedNumbers: [[8], 4] }, { lockedNumbers: [4] }],
     [
-      'an index given as a text',
-      { pointerIndex: '1' as never, boundaryTargetIndex: 1.5 },
-      { pointerIndex: undefined, boundaryTargetIndex: undefined },
+      'fields cleared by null',
+      2,
+      { briefStrong: null, activeIndexes: null, slotLabel: null, duplicateDetail: null, candidates: null },
+      { briefStrong: '', activeIndexes: [0, 1], slotLabel: '放回位置', duplicateDetail: '每个数字只能放一次。', candidates: [] },
     ],
-    ['activeIndexes that is not a list', { activeIndexes: 3 as never }, { activeIndexes: [0, 1] }],
-    ['a targetValue that is an object', { targetValue: [8] as never }, { targetValue: undefined }],
-    ['lockedNumbers that is not a list', { lockedNumbers: 8 as never }, { lockedNumbers: undefined }],
-  ])('reads %s without failing', (_, step, expected) => {
-    expect(readLevel(step)).toMatchObject(expected);
+    ['a number written as text, which never equals the number', 0, { targetValue: '8' }, { targetValue: '8' }],
+  ])('plays %s as it can be shown', (_, n, entry, expected) => {
+    expect(play(mergeBubbleInteractiveStep(level(n), entry))).toMatchObject(expected);
   });
 
-  it('keeps a number written as text, so it never equals the number', () => {
-    expect(readLevel({ targetValue: '8' }).targetValue).toBe('8');
+  it('clears a locked list and the mission to nothing', () => {
+    expect(play(mergeBubbleInteractiveStep(level(6), { lockedNumbers: null })).lockedNumbers).toBeUndefined();
+    expect(resolveBubbleInteractiveConfig(mergeBubbleInteractiveConfig({ missionText: null })).missionText).toBe('');
+  });
+
+  it('keeps no field the table does not name', () => {
+    const played = play({ ...level(0), extra: 'x' } as BubbleInteractiveStep);
+    expect(Object.keys(played)).not.toContain('extra');
   });
 });

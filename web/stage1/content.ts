@@ -1,6 +1,7 @@
 /**
- * The stage-1 override: the rule of each field it may set, and the laying of
- * it over the built-in levels. Nothing here is ever written back to storage.
+ * The stage-1 override: the rule of each field it may set (its type, size and
+ * default), the laying of it over the built-in levels, and the resolving of the
+ * result into the levels as played. Nothing here is ever written back to storage.
  */
 import {
   hasOwn,
@@ -8,16 +9,24 @@ import {
   isList,
   isRecord,
   isTextUpTo,
+  listOf,
   nestsWithin,
   optional,
   overlay,
+  overlayLevels,
+  readDetail,
+  readLine,
+  readName,
   readStoredOverride,
+  readTitle,
+  resolve,
+  textLimits,
   textUpTo,
   type FieldRules,
   type Reader,
 } from '../kit/override';
 import { builtInBubbleInteractiveConfig, type BubbleInteractiveConfig, type BubbleInteractiveStep } from './levels';
-import { PHASE_FIELDS } from './readLevel';
+import { isFillKind, type Level, type PlayedContent, type PlayedLevel } from './readLevel';
 
 export { builtInBubbleInteractiveConfig, LEVEL_KINDS } from './levels';
 export type {
@@ -27,7 +36,7 @@ export type {
   BubbleInteractiveStep,
   ContentNumber,
 } from './levels';
-export type { Level } from './readLevel';
+export type { Level, PlayedContent, PlayedLevel } from './readLevel';
 
 export const BUBBLE_INTERACTIVE_CONFIG_KEY = 'mossbeam.bubbleInteractiveConfig.v1';
 
@@ -35,30 +44,21 @@ export const BUBBLE_INTERACTIVE_CONFIG_KEY = 'mossbeam.bubbleInteractiveConfig.v
  * How large an override may make what the page draws. The limits come from the
  * screen and the student, not from what the code survives: eight 92-px bubbles
  * fill the number row beside the lock zone on a 1280-px screen (a ninth already
- * starts off its left edge, at 1024 px the eighth does), a bubble holds three
- * characters ("-12", "100"), and a heading of 24 characters still leaves the
- * header's buttons in reach even when nothing in it can break. A value past its
- * limit is not laid over: the field keeps its built-in value, as if the
- * override had not named it.
+ * starts off its left edge, at 1024 px the eighth does) and a bubble holds three
+ * characters ("-12", "100"); the texts are sized alike in both stages
+ * (`textLimits`). A value past its limit is not laid over: the field keeps its
+ * built-in value, as if the override had not named it.
  */
 export const overrideLimits = {
+  ...textLimits,
   /** Entries of one number or index list; an index lies below it too. */
   numbers: 8,
   /** Characters of one number as shown in a bubble. */
   numberChars: 3,
   /** Phases of one level. */
   phases: 8,
-  /** Lines of one brief. */
-  briefLines: 6,
-  titleChars: 24,
   /** The badge and the row and box labels. */
   labelChars: 20,
-  /** The id and the kind, never shown but kept in the page's state. */
-  nameChars: 40,
-  /** One brief line, the emphasised instruction, the mission and the hint. */
-  lineChars: 120,
-  /** One detail text behind a verdict. */
-  detailChars: 300,
   /** Levels of lists and records inside any one field: a level's phases are records of lists. */
   depth: 3,
 } as const;
@@ -67,13 +67,11 @@ const limits = overrideLimits;
 
 /**
  * A list up to `entries` long, nested no deeper than the limit, whose entries
- * pass `fits`. An entry of another type is let through: the level reader
- * leaves it out, as it does in a list of the built-in table.
+ * pass `fits`. An entry of another type is let through: the level in play
+ * leaves it out, as it would in a list of the built-in table.
  */
-const listUpTo =
-  (entries: number, fits: (entry: unknown) => boolean): Reader =>
-  (value) =>
-    isList(value) && value.length <= entries && nestsWithin(value, limits.depth) && value.every(fits) ? [...value] : undefined;
+const listUpTo = (entries: number, fits: (entry: unknown) => boolean): Reader =>
+  listOf(entries, (entry) => nestsWithin(entry, limits.depth - 1) && fits(entry));
 
 /** A number as the content writes it, or as a text: either way as many characters as a bubble holds. */
 const isContentNumber = (value: unknown) =>
@@ -84,53 +82,69 @@ const readNumbers = listUpTo(limits.numbers, (entry) => (typeof entry !== 'numbe
 const readIndexes = listUpTo(limits.numbers, (entry) => !Number.isInteger(entry) || isIndex(entry));
 const readNumber: Reader = (value) => (isContentNumber(value) ? value : undefined);
 const readIndex: Reader = (value) => (isIndex(value) ? value : undefined);
-const readName = textUpTo(limits.nameChars);
 const readLabel = textUpTo(limits.labelChars);
-const readLine = textUpTo(limits.lineChars);
-const readDetail = textUpTo(limits.detailChars);
 const isLine = isTextUpTo(limits.lineChars);
 /** One text, shown as one line, or a list of lines. */
 const readBriefLines: Reader = (value) =>
   isLine(value) ? value : listUpTo(limits.briefLines, (line) => typeof line !== 'string' || isLine(line))(value);
 
-/** Every field of a level may be cleared by null: the level reader then applies its default. */
+/* How lists are played: without the entries of another type that an override let through. */
+const isShownNumber = (value: unknown) => typeof value === 'number' || typeof value === 'string';
+const numbersOnly = (value: unknown) => (isList(value) ? value.filter(isShownNumber) : []);
+const indexesOnly = (value: unknown) => (isList(value) ? value.filter((entry) => Number.isInteger(entry)) : []);
+/** A single text where a list belongs still shows as one line. */
+const asLines = (value: unknown) =>
+  typeof value === 'string' ? [value] : isList(value) ? value.filter(isShownNumber).map((line) => String(line)) : [];
+
+const numbers = (fallback: unknown[] = []) => optional(readNumbers, fallback, numbersOnly);
+
+/** The duplicate detail's default: numbers are placed once on the fill kinds, picked once on the others. */
+const duplicateDefault = { fill: '每个数字只能放一次。', pick: '一次排查需要选择两个不同的数字。' };
+
+/**
+ * The fields a phase stands in for, all others staying the level's. Every field
+ * may be cleared by null, and a field the phase lacks reads as its default, not
+ * as the level's value. Phases are played on a fill kind only.
+ */
 const phaseRules = {
-  briefLines: optional(readBriefLines),
-  briefStrong: optional(readLine),
-  arrayState: optional(readNumbers),
-  activeIndexes: optional(readIndexes),
-  leadingNumbers: optional(readNumbers),
-  candidates: optional(readNumbers),
-  correctSlots: optional(readNumbers),
-  remainingNumbers: optional(readNumbers),
-  correctDetail: optional(readDetail),
-  wrongDetail: optional(readDetail),
-  duplicateDetail: optional(readDetail),
-} satisfies Record<(typeof PHASE_FIELDS)[number], unknown>;
+  briefLines: optional(readBriefLines, [], asLines),
+  briefStrong: optional(readLine, ''),
+  arrayState: numbers(),
+  activeIndexes: optional(readIndexes, [0, 1], indexesOnly),
+  leadingNumbers: numbers(),
+  candidates: numbers(),
+  correctSlots: numbers(),
+  remainingNumbers: numbers(),
+  correctDetail: optional(readDetail, ''),
+  wrongDetail: optional(readDetail, ''),
+  duplicateDetail: optional(readDetail, duplicateDefault.fill),
+} satisfies FieldRules;
 
 /** The level's own fields; `phases` is laid over by `mergeBubbleInteractiveStep` itself. */
-const stepRules: FieldRules = {
+const stepRules = {
   ...phaseRules,
-  id: optional(readName),
-  title: optional(textUpTo(limits.titleChars)),
-  kind: optional(readName),
-  badge: optional(readLabel),
+  id: optional(readName, ''),
+  title: optional(readTitle, ''),
+  kind: optional(readName, ''),
+  badge: optional(readLabel, ''),
   targetValue: optional(readNumber),
-  correctSequence: optional(readNumbers),
+  correctSequence: numbers(),
   pointerIndex: optional(readIndex),
-  sequenceLabel: optional(readLabel),
-  sourceLabel: optional(readLabel),
-  slotLabel: optional(readLabel),
-  candidateLabel: optional(readLabel),
+  sequenceLabel: optional(readLabel, '排查顺序'),
+  sourceLabel: optional(readLabel, '完整数组'),
+  slotLabel: optional(readLabel, '放回位置'),
+  candidateLabel: optional(readLabel, '待放数字'),
   boundaryTargetIndex: optional(readIndex),
   splitAfterIndex: optional(readIndex),
-  lockedNumbers: optional(readNumbers),
-  boundaryLabel: optional(readLabel),
-  boundaryHintText: optional(readLine),
-  wrongOrderDetail: optional(readDetail),
-} satisfies Record<Exclude<keyof BubbleInteractiveStep, 'phases'>, unknown>;
+  lockedNumbers: optional(readNumbers, undefined, numbersOnly),
+  boundaryLabel: optional(readLabel, '点击下一轮排查终点'),
+  boundaryHintText: optional(readLine, '鼠标指向数字会出现小手。点击你认为的终点后，系统会划出锁定区。'),
+  wrongOrderDetail: optional(readDetail, '顺序不对，再观察排查方向。'),
+  /** Its default depends on the kind (`duplicateDefault`). */
+  duplicateDetail: optional(readDetail),
+} satisfies Record<Exclude<keyof BubbleInteractiveStep, 'phases'>, unknown> & FieldRules;
 
-const configRules: FieldRules = { missionText: optional(readLine) };
+const configRules: FieldRules = { missionText: optional(readLine, '') };
 
 const readPhases = listUpTo(limits.phases, () => true);
 
@@ -145,33 +159,52 @@ function phaseStands(phase: unknown): boolean {
 
 export function mergeBubbleInteractiveStep(base: BubbleInteractiveStep, entry: unknown): BubbleInteractiveStep {
   if (!isRecord(entry)) return base;
-  const merged = overlay(base, entry, stepRules, 'null');
+  const merged = overlay(base, entry, stepRules);
   const given = hasOwn(entry, 'phases') ? entry.phases : undefined;
   const phases = given === null || given === undefined ? given : (readPhases(given) as unknown[] | undefined);
   if (Array.isArray(base.phases)) {
     // The level keeps its built-in phase count whatever the override lists.
     const entries = phases ?? [];
-    merged.phases = base.phases.map((phase, n) => (phase ? overlay(phase, entries[n], phaseRules, 'null') : phase));
+    merged.phases = base.phases.map((phase, n) => (phase ? overlay(phase, entries[n], phaseRules) : phase));
   } else if (phases === null) {
     merged.phases = null;
   } else if (phases !== undefined) {
     // Phases the level did not have stand as given, each field within its limit.
     merged.phases = (given as unknown[]).every(phaseStands)
       ? (given as BubbleInteractiveStep['phases'])
-      : (phases.map((phase) => (isRecord(phase) ? overlay({}, phase, phaseRules, 'null') : phase)) as BubbleInteractiveStep['phases']);
+      : (phases.map((phase) => (isRecord(phase) ? overlay({}, phase, phaseRules) : phase)) as BubbleInteractiveStep['phases']);
   }
   return merged;
 }
 
 export function mergeBubbleInteractiveConfig(override: unknown): BubbleInteractiveConfig {
-  const base = builtInBubbleInteractiveConfig;
-  if (!isRecord(override)) return base;
-  const entries = Array.isArray(override.steps) ? override.steps : [];
-  const steps = base.steps.map((step, n) => mergeBubbleInteractiveStep(step, entries[n]));
-  return { ...overlay(base, override, configRules, 'null'), steps };
+  return overlayLevels(builtInBubbleInteractiveConfig, override, configRules, mergeBubbleInteractiveStep);
 }
 
 /** The built-in content with the stored override, if any, laid over it; never fails. */
 export function loadBubbleInteractiveConfig(): BubbleInteractiveConfig {
   return readStoredOverride(BUBBLE_INTERACTIVE_CONFIG_KEY, builtInBubbleInteractiveConfig, mergeBubbleInteractiveConfig);
+}
+
+/** A level as played: its fields at their defaults, and each of its phases laid over it. */
+function playLevel(step: BubbleInteractiveStep): PlayedLevel {
+  const fields = resolve(step, stepRules) as Omit<Level, 'duplicateDetail' | 'phaseCount'> & { duplicateDetail?: string };
+  const phases: unknown[] = Array.isArray(step.phases) ? step.phases : [];
+  const level: Level = {
+    ...fields,
+    duplicateDetail: fields.duplicateDetail ?? (isFillKind(fields.kind) ? duplicateDefault.fill : duplicateDefault.pick),
+    phaseCount: phases.length,
+  };
+  return {
+    ...level,
+    phases: phases.map((phase) => (isRecord(phase) ? { ...level, ...resolve(phase, phaseRules) } : null)),
+  };
+}
+
+/**
+ * The content as the stage plays it, resolved once when the stage is entered;
+ * afterwards nothing checks a type or looks for a default again.
+ */
+export function resolveBubbleInteractiveConfig(config: BubbleInteractiveConfig): PlayedContent {
+  return { ...(resolve(config, configRules) as { missionText: string }), steps: config.steps.map(playLevel) };
 }

@@ -6,14 +6,15 @@
 import type { CueName } from '../kit/audio';
 import { initialSettingsState, reduceSettings, type LessonSettings, type SettingsAction } from '../kit/SettingsPopover';
 import { verdict, type Verdict } from '../kit/StatusLine';
+import { resolveBubbleInteractiveConfig } from './content';
 import { LEVEL_KINDS, type BubbleInteractiveConfig, type ContentNumber } from './levels';
-import { isFillKind, readLevel, type Level } from './readLevel';
+import { isFillKind, readLevel, type Level, type PlayedContent } from './readLevel';
 
 /** How the answer on show stands; "wrong-order" only on a sequence, "duplicate" only on a sequence or slots. */
 export type LevelStatus = 'idle' | 'correct' | 'wrong' | 'wrong-order' | 'duplicate';
 
 export interface StageState {
-  content: BubbleInteractiveConfig;
+  content: PlayedContent;
   levelIndex: number;
   phaseIndex: number;
   /** A level plays on one board, so one status and one answer serve them all. */
@@ -67,9 +68,10 @@ const clearedLevel = {
   autoAdvancePending: false,
 } as const satisfies Partial<StageState>;
 
+/** The content is resolved here, once each time the stage is entered. */
 export function initialState(content: BubbleInteractiveConfig, settings: LessonSettings): StageState {
   return {
-    content,
+    content: resolveBubbleInteractiveConfig(content),
     levelIndex: 0,
     phaseIndex: 0,
     ...clearedLevel,

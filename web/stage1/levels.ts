@@ -25,8 +25,9 @@ export type BubbleInteractiveKind = (typeof LEVEL_KINDS)[number];
 
 /**
  * One level. Field values come from the built-in table or an override; the
- * override's are checked by type and size on merge (content.ts), and
- * `readLevel` still reads every one of them safely.
+ * override's are checked by type and size on merge, and null (cleared by an
+ * override) reads as the field's default once the content is resolved for play
+ * (content.ts).
  */
 export interface BubbleInteractiveStep extends BubbleInteractivePhase {
   id?: string | null;
@@ -63,7 +64,7 @@ function deepFreeze<T>(value: T): T {
   return value;
 }
 
-/** The built-in levels; each names only the fields it sets apart from the defaults of `readLevel`. */
+/** The built-in levels; each names only the fields it sets apart from the defaults in the rules of content.ts. */
 export const builtInBubbleInteractiveConfig: BubbleInteractiveConfig = deepFreeze<BubbleInteractiveConfig>({
   missionText: '看懂第 1 轮冒泡：每次只排查两个相邻数字，遇到前面的数字更大就交换，最后锁定最大值，并划出下一轮排查范围。',
   steps: [

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { fullProgramText } from './fullProgram';
-import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
+import { StagePage } from '../kit/StageFrame';
+import { CompletionCard } from '../kit/CompletionCard';
 import { ExplainItem } from '../kit/ExplainItem';
 import { ActionButton } from '../kit/Button';
 
@@ -18,17 +19,18 @@ export interface BubbleCodeCompletionPageProps {
 export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStage, survey }: BubbleCodeCompletionPageProps) {
   return (
     <StagePage className="code-completion-page">
-      <StageHeader className="code-completion-header" kicker="冒泡排序 · 第二阶段代码互动" title="阶段结算：代码拼装完成">
-        <HeaderButton onClick={onBackToModule}>返回体验首页</HeaderButton>
-      </StageHeader>
-      <main className="code-completion-card">
-        <section className="code-completion-summary">
-          <div className="code-completion-badge">[案件完成]</div>
-          <h2>你已经把冒泡排序的关键代码拼起来了。</h2>
-          <p>
+      <CompletionCard
+        kicker="冒泡排序 · 第二阶段代码互动"
+        title="阶段结算：代码拼装完成"
+        onBack={onBackToModule}
+        badge="[案件完成]"
+        heading="你已经把冒泡排序的关键代码拼起来了。"
+        summary={
+          <>
             这一阶段不急着背整段代码，只抓住四件事：外层排几轮，内层查到哪里， 什么时候交换，以及用 <code>swap</code> 完成相邻两个数的交换。
-          </p>
-        </section>
+          </>
+        }
+      >
         <section className="code-completion-grid">
           <div className="code-final-panel">
             <div className="number-row-label">完整代码</div>
@@ -67,7 +69,7 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
             返回体验首页
           </ActionButton>
         </div>
-      </main>
+      </CompletionCard>
     </StagePage>
   );
 }

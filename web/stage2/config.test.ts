@@ -94,10 +94,15 @@ describe('mergeCodeStageConfig', () => {
     expect(level(merged, 1).scenes).toEqual([scene]);
   });
 
-  it('carries top-level fields and keeps steps from the merge', () => {
-    const merged = mergeCodeStageConfig({ version: 3, steps: 'not a list' });
-    expect(merged.version).toBe(3);
-    expect(merged.steps).toEqual(builtIn.steps);
+  it('treats a steps field that is not a list as missing', () => {
+    expect(mergeCodeStageConfig({ version: 3, steps: 'not a list' }).steps).toEqual(builtIn.steps);
+  });
+
+  it('keeps nothing of the top level but steps, however many other fields an override holds', () => {
+    const many = Array.from({ length: 20_000 }, (_, k) => `"field${k}":${k}`).join(',');
+    const merged = mergeCodeStageConfig(JSON.parse(`{${many},"version":3,"steps":[{"title":"新标题"}]}`));
+    expect(Object.keys(merged)).toEqual(['steps']);
+    expect(level(merged, 1)).toEqual({ ...level(builtIn, 1), title: '新标题' });
   });
 
   it('can change the kind of a level', () => {

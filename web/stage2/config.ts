@@ -1,16 +1,26 @@
+/**
+ * The stage-2 override: the rule of each field it may set (its type, size and
+ * default), the laying of it over the built-in levels, and the resolving of a
+ * level into what the page plays. Nothing here is ever written back to storage.
+ */
 import {
   isIndexBelow,
-  isRecord,
   isTextUpTo,
   listOf,
   listOfRecords,
   optional,
   overlay,
+  overlayLevels,
+  readDetail,
   readFlag,
+  readLine,
+  readName,
   readStoredOverride,
+  readTitle,
   required,
+  resolve,
+  textLimits,
   textUpTo,
-  withFallbacks,
   type FieldRule,
   type FieldRules,
   type Reader,
@@ -27,15 +37,15 @@ export const codeStageStorageKey = 'mossbeam.bubbleCodeInteractiveConfig.v7';
  * How large an override may make what the page draws. The limits come from the
  * screen and the student, not from what the code survives: two scene cards of
  * eight 72-px bubbles side by side fill a 1280-px screen, a bubble holds three
- * characters, a heading of 24 characters (which the stage-2 header does not break
- * between Chinese characters) leaves the header's buttons in reach, and a line of
- * twelve slots or a pool of sixteen cards is as much as a student can judge at
- * once. A value past its limit is of the wrong shape: the field keeps its
- * built-in value, and `scenes` and `matchPairs` are taken whole or not at all.
- * Nesting needs no limit of its own: the shape of every field the stage reads is
- * checked, so a value nested deeper than its type is refused as malformed.
+ * characters, and a line of twelve slots or a pool of sixteen cards is as much
+ * as a student can judge at once; the texts are sized alike in both stages
+ * (`textLimits`). A value past its limit is of the wrong shape: the field keeps
+ * its built-in value, and `scenes` and `matchPairs` are taken whole or not at
+ * all. Nesting needs no limit of its own: the shape of every field the stage
+ * reads is checked, so a value nested deeper than its type is refused as malformed.
  */
 export const overrideLimits = {
+  ...textLimits,
   slotCount: 12,
   /** Entries of `candidateTokens`; `correctTokens` holds at most `slotCount`. */
   tokens: 16,
@@ -49,25 +59,14 @@ export const overrideLimits = {
   /** Characters of one marker label above a bubble. */
   markerChars: 8,
   matchPairs: 8,
-  briefLines: 6,
   referenceCodeLines: 12,
-  titleChars: 24,
   /** Panel and scene labels and the scene badge. */
   labelChars: 24,
-  /** One brief line, the emphasised line, a scene conclusion, a note, the match intro. */
-  lineChars: 120,
-  /** One detail text behind a verdict. */
-  detailChars: 300,
-  /** Ids, the kind and the layout name: kept, compared, never shown. */
-  nameChars: 40,
 } as const;
 
 const limits = overrideLimits;
 
-const readName = textUpTo(limits.nameChars);
 const readLabel = textUpTo(limits.labelChars);
-const readLine = textUpTo(limits.lineChars);
-const readDetail = textUpTo(limits.detailChars);
 const readCode = textUpTo(limits.codeChars);
 const readLines = (count: number, chars: number) => listOf(count, isTextUpTo(chars));
 const readPositions = listOf(limits.sceneNumbers, isIndexBelow(limits.sceneNumbers));
@@ -105,7 +104,7 @@ const readPairs: Reader = (v) => {
 
 const stepRules: Record<keyof CodeStep, FieldRule> = {
   id: required(readName),
-  title: required(textUpTo(limits.titleChars)),
+  title: required(readTitle),
   kind: required(readName),
   briefLines: required(readLines(limits.briefLines, limits.lineChars)),
   briefStrong: required(readLine),
@@ -140,19 +139,16 @@ const stepRules: Record<keyof CodeStep, FieldRule> = {
  * level needs a value, leaves the built-in value so the level stays playable.
  */
 function mergeStep(builtIn: CodeStep, entry: unknown): CodeStep {
-  return overlay(builtIn, entry, stepRules, 'absent');
+  return overlay(builtIn, entry, stepRules);
 }
 
 /**
  * The built-in table with an override laid over it, level by level by position.
- * The result always has the built-in levels in the built-in order.
+ * The result always has the built-in levels in the built-in order, and nothing
+ * else: the stage reads no top-level field but `steps`.
  */
 export function mergeCodeStageConfig(override: unknown): CodeStageConfig {
-  const builtIn = builtInCodeStageConfig;
-  if (!isRecord(override)) return { ...builtIn, steps: [...builtIn.steps] };
-  const entries = Array.isArray(override.steps) ? override.steps : [];
-  const steps = builtIn.steps.map((step, p) => mergeStep(step, entries[p]));
-  return { ...builtIn, ...override, steps };
+  return overlayLevels(builtInCodeStageConfig, override, {}, mergeStep);
 }
 
 /** The table to play: the stored override merged over the built-in one, or the built-in one. */
@@ -174,15 +170,16 @@ export interface ResolvedScene {
   pseudoCode: string;
 }
 
-export type ResolvedStep = Required<Omit<CodeStep, 'scenes'>> & { scenes: ResolvedScene[] };
+/** A level as the page plays it: every field present, none cleared. */
+export type ResolvedStep = { [Field in Exclude<keyof CodeStep, 'scenes'>]-?: NonNullable<CodeStep[Field]> } & { scenes: ResolvedScene[] };
 
 export function resolveScene(scene: CodeScene): ResolvedScene {
-  const resolved = withFallbacks(scene, sceneRules) as Omit<ResolvedScene, 'range'>;
+  const resolved = resolve(scene, sceneRules) as Omit<ResolvedScene, 'range'>;
   return { ...resolved, range: scene.highlightIndexes ?? resolved.activeIndexes };
 }
 
 /** A level with every absent field at its default. */
 export function resolveStep(step: CodeStep): ResolvedStep {
-  const resolved = withFallbacks(step, stepRules) as Omit<ResolvedStep, 'scenes'>;
+  const resolved = resolve(step, stepRules) as Omit<ResolvedStep, 'scenes'>;
   return { ...resolved, scenes: (step.scenes ?? []).map(resolveScene) };
 }

@@ -19,7 +19,8 @@ export interface MatchPair {
 
 /**
  * One level of the stage. Optional fields take their defaults where they are read
- * (see `resolveStep`); the rest must be present in the levels that read them.
+ * (see `resolveStep`), also when an override clears one with null; the rest must
+ * be present in the levels that read them.
  */
 export interface CodeStep {
   id: string;
@@ -27,35 +28,33 @@ export interface CodeStep {
   kind: string;
   briefLines: string[];
   briefStrong: string;
-  scenes?: CodeScene[];
-  showReferenceCodePanel?: boolean;
-  referenceCodeTitle?: string;
-  referenceCodeLines?: string[];
-  referenceCodeNote?: string;
+  scenes?: CodeScene[] | null;
+  showReferenceCodePanel?: boolean | null;
+  referenceCodeTitle?: string | null;
+  referenceCodeLines?: string[] | null;
+  referenceCodeNote?: string | null;
   targetLabel: string;
-  builderLayout?: string;
-  codeShellPrefix?: string;
-  codeShellSuffix?: string;
-  bodyPseudoCode?: string;
-  showClosingBrace?: boolean;
+  builderLayout?: string | null;
+  codeShellPrefix?: string | null;
+  codeShellSuffix?: string | null;
+  bodyPseudoCode?: string | null;
+  showClosingBrace?: boolean | null;
   slotCount: number;
   candidateTokens: string[];
   correctTokens: string[];
   correctDetail: string;
   wrongDetail: string;
-  duplicateDetail?: string;
-  matchIntro?: string;
-  matchPairs?: MatchPair[];
-  showSettings?: boolean;
-  enableSound?: boolean;
-  enableBackgroundMusic?: boolean;
-  enableAutoNext?: boolean;
+  duplicateDetail?: string | null;
+  matchIntro?: string | null;
+  matchPairs?: MatchPair[] | null;
+  showSettings?: boolean | null;
+  enableSound?: boolean | null;
+  enableBackgroundMusic?: boolean | null;
+  enableAutoNext?: boolean | null;
 }
 
 export interface CodeStageConfig {
   steps: CodeStep[];
-  /** Top-level fields of an override are carried along; the stage reads only `steps`. */
-  [field: string]: unknown;
 }
 
 /** The built-in levels; each names only the fields it sets apart from the defaults of `resolveStep`. */

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { upgradedCode } from './lessonData';
-import { HeaderButton, StageHeader } from '../kit/StageFrame';
+import { CompletionCard } from '../kit/CompletionCard';
 import { ExplainItem } from '../kit/ExplainItem';
 import { ActionButton } from '../kit/Button';
 
@@ -14,21 +14,23 @@ export interface StageSummaryProps {
 export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
   return (
     <div className="code-completion-page">
-      <StageHeader className="code-completion-header" kicker="冒泡排序 · 第三阶段完成" title="冒泡升级完成：监视器已经装好">
-        <HeaderButton onClick={onBack}>返回体验首页</HeaderButton>
-      </StageHeader>
-      <main className="code-completion-card">
-        <section className="code-completion-summary">
-          <span className="code-completion-badge">STAGE CLEAR</span>
-          <h2>从“固定排完所有轮”，升级成“没交换就提前结束”。</h2>
-          <p>
+      <CompletionCard
+        kicker="冒泡排序 · 第三阶段完成"
+        title="冒泡升级完成：监视器已经装好"
+        onBack={onBack}
+        badge="STAGE CLEAR"
+        badgeTag="span"
+        heading="从“固定排完所有轮”，升级成“没交换就提前结束”。"
+        summary={
+          <>
             {'监视器 '}
             <code>flag</code>
             {' 只负责一件事：记录这一轮有没有发生交换。 一轮结束时，如果它还是 '}
             <code>false</code>
             {'，说明数组已经排好，后面的轮次不用再排查。'}
-          </p>
-        </section>
+          </>
+        }
+      >
         <section className="code-completion-grid">
           <div className="code-final-panel">
             <span className="number-row-label">升级版完整代码</span>
@@ -67,7 +69,7 @@ export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
           </ActionButton>
           <ActionButton onClick={onBack}>返回体验首页</ActionButton>
         </div>
-      </main>
+      </CompletionCard>
     </div>
   );
 }
