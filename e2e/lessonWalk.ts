@@ -25,7 +25,7 @@ const waitFor = (page: Page, selector: string) => page.waitFor(selector);
 const expectHeading = (page: Page, text: string) => page.waitFor('h1', { text });
 
 /**
- * Transitions, keyframes and smooth scrolls would leave boxes mid-flight when
+ * Transitions, keyframes, scripted slides and smooth scrolls would leave boxes mid-flight when
  * measured, photographed or clicked. Lifting the hold (`still = false`) lets
  * the page's own animations run again, e.g. to see which of them never end.
  */
@@ -58,6 +58,17 @@ export function holdStill(page: Page, still = true) {
           const [options] = args;
           if (held.media === 'all' && typeof options === 'object' && options !== null) args[0] = { ...options, behavior: 'auto' };
           return original.apply(this, args);
+        };
+      }
+      // The page's own slides (Element.animate) jump to their end while held,
+      // as the stylesheet's animations do not start at all.
+      const elements = Element.prototype as unknown as Record<string, ((...args: unknown[]) => unknown) | undefined>;
+      const animate = elements.animate;
+      if (typeof animate === 'function') {
+        elements.animate = function (this: unknown, ...args: unknown[]) {
+          const animation = animate.apply(this, args) as Animation;
+          if (held.media === 'all') animation.finish();
+          return animation;
         };
       }
     }

@@ -2,6 +2,7 @@ import { useRef, type ReactNode } from 'react';
 import { Button } from './Button';
 import { classes } from './classes';
 import { useFocusFollows } from './focus';
+import { MotionScope } from './motion';
 import { useReveal } from './reveal';
 
 export interface StagePageProps {
@@ -29,7 +30,11 @@ export function StagePage({ className, viewKey = 'page', answersJudged = 0, chil
   return (
     <div className={classes('interactive-page', className)} ref={page}>
       <div className="interactive-bg-layer" aria-hidden="true" />
-      <div className="interactive-shell">{children}</div>
+      <div className="interactive-shell">
+        <MotionScope root={page} view={viewKey}>
+          {children}
+        </MotionScope>
+      </div>
     </div>
   );
 }

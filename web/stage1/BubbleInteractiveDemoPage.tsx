@@ -10,6 +10,7 @@ import {
   clickOutcome,
   cueSchedule,
   initialState,
+  isLastLevel,
   isSolved,
   levelFeedback,
   nextButtonLabel,
@@ -18,6 +19,7 @@ import {
   reduce,
   type Board,
 } from './engine';
+import { replayArray } from './pass';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, type LevelBodyProps } from './views';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine, StatusRegion } from '../kit/StatusLine';
@@ -134,6 +136,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
             canGoPrevious={canGoPrevious(state)}
             canReset={canReset(state)}
             nextLabel={solved ? nextButtonLabel(state) : null}
+            replayArray={solved && isLastLevel(state) ? replayArray(state.content) : null}
             dispatch={dispatch}
             onNext={goNext}
           />

@@ -6,6 +6,8 @@ import type { ContentNumber, Level } from './content';
 import { isWrongStatus, type StageAction, type StageState } from './engine';
 import { Button } from '../kit/Button';
 import { cells, classes } from '../kit/classes';
+import { sourceRow } from './pass';
+import { PassReplayButton } from './PassReplay';
 
 export interface LevelBodyProps {
   state: StageState;
@@ -34,11 +36,19 @@ interface NumberBubbleProps {
   disabled: boolean;
   onClick: () => void;
   pointer?: boolean;
+  /** The thing this bubble shows, when it may slide here from elsewhere (see kit/motion). */
+  motion?: string;
 }
 
-export function NumberBubble({ value, className, disabled, onClick, pointer }: NumberBubbleProps) {
+export function NumberBubble({ value, className, disabled, onClick, pointer, motion }: NumberBubbleProps) {
   return (
-    <Button className={classes('number-bubble', className)} aria-label={`数字 ${show(value)}`} disabled={disabled} onClick={onClick}>
+    <Button
+      className={classes('number-bubble', className)}
+      aria-label={`数字 ${show(value)}`}
+      disabled={disabled}
+      onClick={onClick}
+      data-motion={motion}
+    >
       {pointer && (
         <span className="pointer-hand" aria-hidden="true">
           👇
@@ -55,9 +65,11 @@ interface EditableSlotProps {
   emptyTitle: string;
   disabled: boolean;
   onClick: () => void;
+  /** A filled slot shows the thing `motion` + its number: it slides in from the bubble that showed it. */
+  motion: string;
 }
 
-function EditableSlot({ className, value, emptyTitle, disabled, onClick }: EditableSlotProps) {
+function EditableSlot({ className, value, emptyTitle, disabled, onClick, motion }: EditableSlotProps) {
   const filled = value !== undefined;
   return (
     <Button
@@ -65,6 +77,7 @@ function EditableSlot({ className, value, emptyTitle, disabled, onClick }: Edita
       title={filled ? '点击撤回这个数字' : emptyTitle}
       disabled={disabled || !filled}
       onClick={onClick}
+      data-motion={filled ? motion + show(value) : undefined}
     >
       {filled ? show(value) : ''}
     </Button>
@@ -76,6 +89,8 @@ export function PickMaxBody({ state, level, solved, dispatch }: LevelBodyProps) 
   // Positions are kept as keys so the remaining bubbles close up without being recreated.
   const entries = level.arrayState.map((value, position) => ({ value, position }));
   const shown = solved ? entries.filter(({ value }) => value !== level.targetValue) : entries;
+  // The locked number is the one that left the row: it slides from its place there.
+  const lockedFrom = level.arrayState.findIndex((value) => value === level.targetValue);
   return (
     <section className="interactive-playground" aria-label="冒泡排序互动现场">
       <div className={classes('number-row', solved && 'is-reflowed')} role="group" aria-label="数组数字" style={cells(shown.length)}>
@@ -84,6 +99,7 @@ export function PickMaxBody({ state, level, solved, dispatch }: LevelBodyProps) 
           <NumberBubble
             key={position}
             value={value}
+            motion={`max:${position}`}
             className={classes(status === 'wrong' && value === state.pickedValue && 'is-wrong')}
             disabled={solved}
             onClick={() => dispatch({ type: 'pickMaxNumber', value })}
@@ -95,7 +111,9 @@ export function PickMaxBody({ state, level, solved, dispatch }: LevelBodyProps) 
         <div className="lock-cage" role="group" aria-label="锁定区">
           {solved ? (
             <div className="locked-number">
-              <strong>{level.targetValue === undefined ? '' : show(level.targetValue)}</strong>
+              <strong data-motion={lockedFrom < 0 ? undefined : `max:${lockedFrom}`}>
+                {level.targetValue === undefined ? '' : show(level.targetValue)}
+              </strong>
               <small>已锁定</small>
             </div>
           ) : (
@@ -119,6 +137,7 @@ export function PickSequenceBody({ state, level, solved, dispatch }: LevelBodyPr
       value={selection[n]}
       emptyTitle="等待选择"
       disabled={solved}
+      motion="seq:"
       onClick={() => dispatch({ type: 'withdraw', slot: n })}
     />
   );
@@ -140,6 +159,7 @@ export function PickSequenceBody({ state, level, solved, dispatch }: LevelBodyPr
                 key={position}
                 value={value}
                 pointer={pointer}
+                motion={selected ? undefined : `seq:${show(value)}`}
                 className={classes(
                   selected && 'is-selected',
                   selected && isWrongStatus(status) && 'is-wrong',
@@ -167,11 +187,22 @@ export function PickSequenceBody({ state, level, solved, dispatch }: LevelBodyPr
   );
 }
 
-function FixedNumbers({ values, activeIndexes }: { values: ContentNumber[]; activeIndexes?: number[] }) {
+interface FixedNumbersProps {
+  values: ContentNumber[];
+  activeIndexes?: number[];
+  /** Where each number stood at the level's start, so a swapped pair slides into its new places. */
+  origins?: number[];
+}
+
+function FixedNumbers({ values, activeIndexes, origins }: FixedNumbersProps) {
   // A set, so the row costs the same per number whatever the number of active positions.
   const active = new Set(activeIndexes);
   return values.map((value, i) => (
-    <span key={i} className={classes('swap-fixed-number', active.has(i) && 'is-active-source')}>
+    <span
+      key={i}
+      className={classes('swap-fixed-number', active.has(i) && 'is-active-source')}
+      data-motion={origins ? `src:${origins[i]}` : undefined}
+    >
       {show(value)}
     </span>
   ));
@@ -182,6 +213,8 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
   const selection = state.selection;
   const slotClass = classes('swap-slot', status === 'wrong' && 'is-wrong', solved && 'is-correct');
   const phaseCount = level.phaseCount || 2;
+  // Once the pair is put back, the full array shows what the student did.
+  const row = sourceRow(level, selection, solved);
   return (
     <>
       {level.kind === 'double-fill-two-slots' && (
@@ -192,7 +225,7 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
       <section className="swap-original-scene" aria-label="完整数组现场">
         <span className="number-row-label">{level.sourceLabel}</span>
         <div className="swap-original-row" style={cells(level.arrayState.length)}>
-          <FixedNumbers values={level.arrayState} activeIndexes={level.activeIndexes} />
+          <FixedNumbers values={row.map((e) => e.value)} activeIndexes={level.activeIndexes} origins={row.map((e) => e.origin)} />
         </div>
       </section>
       <section className="swap-panel demo-swap-panel" aria-label="放回位置互动">
@@ -207,6 +240,7 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
                 value={selection[slot]}
                 emptyTitle="等待放入"
                 disabled={solved}
+                motion="cand:"
                 onClick={() => dispatch({ type: 'withdraw', slot })}
               />
             ))}
@@ -222,6 +256,7 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
                 <NumberBubble
                   key={i}
                   value={value}
+                  motion={placed ? undefined : `cand:${show(value)}`}
                   className={classes(
                     placed && 'is-selected',
                     placed && (status === 'wrong' || status === 'duplicate') && 'is-wrong',
@@ -293,12 +328,14 @@ export interface ActionRowProps {
   canGoPrevious: boolean;
   canReset: boolean;
   nextLabel: string | null;
+  /** The array whose first pass can be replayed beside the way on, or null while there is none. */
+  replayArray?: readonly ContentNumber[] | null;
   dispatch: (action: StageAction) => void;
   /** The next button's own way on: it may leave the stage. */
   onNext: () => void;
 }
 
-export function ActionRow({ canGoPrevious, canReset, nextLabel, dispatch, onNext }: ActionRowProps) {
+export function ActionRow({ canGoPrevious, canReset, nextLabel, replayArray, dispatch, onNext }: ActionRowProps) {
   return (
     <div className="interactive-actions demo-actions">
       <Button className="secondary-action demo-nav-button" disabled={!canGoPrevious} onClick={() => dispatch({ type: 'goPrevious' })}>
@@ -309,6 +346,7 @@ export function ActionRow({ canGoPrevious, canReset, nextLabel, dispatch, onNext
           重新操作
         </Button>
       )}
+      {replayArray && <PassReplayButton array={replayArray} />}
       {nextLabel !== null && (
         <Button className="demo-nav-button primary" data-next-button="" onClick={onNext}>
           {nextLabel}

@@ -50,6 +50,8 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
         // The name carries the token a slot holds, so it is heard as well as seen.
         aria-label={filled ? `${name}：${token}` : name}
         onClick={filled ? () => onRemoveToken(k) : undefined}
+        // A placed token slides in from its card, and back out to it when taken away.
+        data-motion={filled ? `token:${tokenKey(token)}` : undefined}
       >
         {token ?? ''}
       </Button>
@@ -109,10 +111,12 @@ export function CodeCandidatePanel({ candidateTokens, selectedTokens, codeState,
           const key = tokenKey(token);
           const count = seen.get(key) ?? 0;
           seen.set(key, count + 1);
+          const placed = isPlaced(selectedTokens, token);
           return (
             <Button
               key={count === 0 ? key : `${key}#${count}`}
-              className={classes('code-token', isPlaced(selectedTokens, token) && 'is-selected')}
+              className={classes('code-token', placed && 'is-selected')}
+              data-motion={placed || count > 0 ? undefined : `token:${key}`}
               disabled={codeState === 'correct'}
               onClick={() => onPickToken(token)}
             >

@@ -57,6 +57,8 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
       )}
       aria-label={chosen === p ? `位置 ${p}：${flagReset}` : undefined}
       disabled={passed}
+      // The line slides from the card, or from the place it held, into the chosen place.
+      data-motion={chosen === p ? 'block:flag-reset' : undefined}
       onClick={() => dispatch({ type: 'choosePosition', position: p })}
     >
       {chosen === p ? flagReset : `位置 ${p}`}
@@ -74,7 +76,12 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
         <CodeLine>{'}'}</CodeLine>
       </CodePanel>
       <div className="monitor-position-side monitor-position-side-fragment">
-        <div className={classes('code-fragment-card', chosen !== null && 'is-used')}>{flagReset}</div>
+        <div
+          className={classes('code-fragment-card', chosen !== null && 'is-used')}
+          data-motion={chosen === null ? 'block:flag-reset' : undefined}
+        >
+          {flagReset}
+        </div>
         <p>这句代码的作用是：新的一轮开始时，先假设这一轮还没有交换。</p>
         <small className="fragment-hint">
           {chosen !== null ? '代码已经放入骨架。想修改时，直接点击左侧另一个位置。' : '先点击左侧代码骨架里的一个位置。'}
@@ -98,6 +105,8 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
         )}
         aria-label={held !== null ? `${slotLabels[id]}：${blockCode(held)}` : undefined}
         disabled={passed}
+        // A placed block slides in from its card, and back to it when taken out.
+        data-motion={held !== null ? `block:${held}` : undefined}
         onClick={() => dispatch({ type: 'clickCodeSlot', slot: id })}
       >
         {held !== null ? <CodeText>{blockCode(held)}</CodeText> : slotLabels[id]}
@@ -134,6 +143,7 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
                 )}
                 disabled={used || passed}
                 aria-pressed={state.selectedBlock === block.id}
+                data-motion={used ? undefined : `block:${block.id}`}
                 onClick={() => dispatch({ type: 'selectBlock', id: block.id })}
               >
                 <span>

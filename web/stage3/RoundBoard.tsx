@@ -28,6 +28,15 @@ function roundStatus(state: UpgradeState, r: FillRound) {
   return { done, locked, skipped, label, closed: done || locked || state.endedEarly };
 }
 
+/**
+ * Round 3's numbers are marked where they stand; ending early copies them into
+ * round 4 one after another, each sliding down from its place in round 3 (see kit/motion).
+ */
+function roundMotion(state: UpgradeState, round: FillRound, index: number) {
+  if (round === 3) return { 'data-motion': `round-3:${index}` };
+  return state.endedEarly ? { 'data-motion': `round-4:${index}`, 'data-motion-from': `round-3:${index}` } : {};
+}
+
 function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound }) {
   const { done, locked, skipped, label, closed } = roundStatus(state, round);
   return (
@@ -36,7 +45,7 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
         <span>第 {round} 轮以后</span>
         <em>{label}</em>
       </div>
-      <div className="upgrade-slot-row" aria-label={`第${round}轮结果`} style={cells(state.roundRows[round].length)}>
+      <div className="upgrade-slot-row" aria-label={`第${round}轮结果`} style={cells(state.roundRows[round].length)} data-motion-cascade="">
         {state.roundRows[round].map((entry, index) => {
           const active = !done && !locked && state.activeRound === round && state.activeIndex === index;
           const place = `第${round}轮第${index + 1}个位置`;
@@ -48,6 +57,7 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
               // The name carries what the position shows, so it is heard as well as seen.
               aria-label={entry === '' ? place : `${place}：${entry}`}
               onClick={() => dispatch({ type: 'selectRoundSlot', round, index })}
+              {...roundMotion(state, round, index)}
             >
               {entry === '' ? '□' : entry}
             </Button>
