@@ -1,4 +1,4 @@
-import { Fragment, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from 'react';
+import { Fragment, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import { AudioSettings, playCue, useBackgroundTone } from '../kit/audio';
 import { SettingsPopover } from '../kit/SettingsPopover';
 import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig } from './content';
@@ -17,6 +17,7 @@ import {
   phaseLevel,
   reduce,
   type Board,
+  type StageAction,
 } from './engine';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, type LevelBodyProps } from './views';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
@@ -49,15 +50,16 @@ export function BubbleInteractiveDemoPage(props: BubbleInteractiveDemoPageProps)
 }
 
 function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageProps & { builtIn: boolean }) {
-  // Counts the answers that drew a verdict: each one is shown, even when it repeats the last.
-  const [verdicts, setVerdicts] = useState(0);
-  const { state, dispatch, latest } = useStage(
+  const {
+    state,
+    dispatch: send,
+    latest,
+  } = useStage(
     reduce,
     () => initialState(builtIn ? builtInBubbleInteractiveConfig : loadBubbleInteractiveConfig(), initialSettings),
     (before, action, after) => {
       const outcome = clickOutcome(before, action, after);
       if (outcome === null) return;
-      if (outcome !== 'tap') setVerdicts((n) => n + 1);
       // Cues follow the switch as it stood at the click, and are never called off.
       const soundOn = before.settings.soundEffectsEnabled;
       for (const { cue, delayMs } of cueSchedule(outcome)) {
@@ -66,6 +68,16 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
       }
     },
   );
+  // Counts the answers that drew a verdict: each one is shown and heard, even
+  // when it repeats the last. Counted with the answer itself, so the verdict
+  // is drawn once, already under its new count.
+  const [verdicts, setVerdicts] = useState(0);
+  const dispatch = (action: StageAction) => {
+    const before = latest();
+    send(action);
+    const outcome = clickOutcome(before, action, latest());
+    if (outcome !== null && outcome !== 'tap') setVerdicts((n) => n + 1);
+  };
   const onNextRef = useRef(onNext);
 
   const goNext = () => {
@@ -93,20 +105,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
   const feedback = levelFeedback(state);
   const Body = bodies[boardOf(level.kind)];
 
-  // A keyboard user whose focused control vanished (solved and disabled, or the
-  // level changed) is put back on the card rather than at the top of the page.
   const cardRef = useRef<HTMLElement>(null);
-  const keyboardActivation = useRef(false);
-  useLayoutEffect(() => {
-    if (!keyboardActivation.current) return;
-    keyboardActivation.current = false;
-    const active = document.activeElement;
-    if (active && active !== document.body && cardRef.current?.contains(active)) return;
-    const card = cardRef.current;
-    const target =
-      card?.querySelector<HTMLButtonElement>('[data-next-button]') ?? card?.querySelector<HTMLButtonElement>('button:not(:disabled)');
-    target?.focus();
-  });
 
   const view = `${state.levelIndex}-${state.phaseIndex}`;
   useRevealOnChange(feedback ? verdicts : null, () => revealTargets(cardRef.current), { scope: view });
@@ -129,12 +128,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
         />
         <HeaderButton onClick={onBack}>返回冒泡模块</HeaderButton>
       </StageHeader>
-      <main
-        ref={cardRef}
-        className="interactive-stage-card demo-stage-card"
-        // Enter or Space on a button reports a click without a pointer count.
-        onClickCapture={(event) => (keyboardActivation.current = event.detail === 0)}
-      >
+      <main ref={cardRef} className="interactive-stage-card demo-stage-card">
         <div className="interactive-stage-mission">
           <span>本阶段任务</span>
           <strong>{typeof state.content.missionText === 'string' ? state.content.missionText : ''}</strong>
@@ -143,7 +137,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
         <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>
           <BriefPanel level={level} />
           <Body state={state} level={level} solved={solved} dispatch={dispatch} />
-          <StatusRegion>
+          <StatusRegion verdicts={verdicts}>
             {feedback && <StatusLine {...feedback} detailOpen={state.detailOpen} onToggle={() => dispatch({ type: 'toggleDetail' })} />}
           </StatusRegion>
           <ActionRow

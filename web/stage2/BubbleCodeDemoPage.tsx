@@ -7,7 +7,7 @@ import { CodeMatchPanel } from './CodeMatchPanel';
 import { CodeReferencePanel } from './CodeReferencePanel';
 import { CodeTaskHintPanel } from './CodeTaskHintPanel';
 import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep, type ResolvedStep } from './config';
-import { feedbackFor, initialCodeStage, reduceCodeStage, stageCuesFor } from './engine';
+import { feedbackFor, initialCodeStage, reduceCodeStage, stageCuesFor, type CodeStageAction } from './engine';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { StatusLine, StatusRegion } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
@@ -33,9 +33,11 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
   // The table is read once per visit: a changed override counts from the next visit.
   const [steps] = useState<ResolvedStep[]>(() => (builtIn ? builtInCodeStageConfig : loadCodeStageConfig()).steps.map(resolveStep));
   const first = steps[0];
-  // Counts the picks that drew a verdict: each one is shown, even when it repeats the last.
-  const [verdicts, setVerdicts] = useState(0);
-  const { state, dispatch } = useStage(
+  const {
+    state,
+    dispatch: send,
+    latest,
+  } = useStage(
     reduceCodeStage,
     () =>
       initialCodeStage({
@@ -46,9 +48,18 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
     (before, action, after) => {
       const cues = stageCuesFor(before, action, after);
       for (const cue of cues) playCodeCue(before.settings.soundEffectsEnabled, cue);
-      if (cues.includes('correct') || cues.includes('wrong')) setVerdicts((n) => n + 1);
     },
   );
+  // Counts the picks that drew a verdict: each one is shown and heard, even
+  // when it repeats the last. Counted with the pick itself, so the verdict is
+  // drawn once, already under its new count.
+  const [verdicts, setVerdicts] = useState(0);
+  const dispatch = (action: CodeStageAction) => {
+    const before = latest();
+    send(action);
+    const cues = stageCuesFor(before, action, latest());
+    if (cues.includes('correct') || cues.includes('wrong')) setVerdicts((n) => n + 1);
+  };
   const { stepIndex, assembly } = state;
   const card = useRef<HTMLElement>(null);
 
@@ -117,7 +128,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
               codeState={codeState}
               onPickToken={(token) => dispatch({ type: 'pick', token, level: step })}
             />
-            <StatusRegion>
+            <StatusRegion verdicts={verdicts}>
               {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => dispatch({ type: 'toggle-detail' })} />}
             </StatusRegion>
             <div className="interactive-actions is-spread">

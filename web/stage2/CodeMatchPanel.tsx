@@ -1,4 +1,4 @@
-import { useMemo, useRef } from 'react';
+import { Fragment, useMemo, useRef } from 'react';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import type { ResolvedStep } from './config';
 import { initialMatchState, isMatchComplete, meaningOrder, reduceMatch } from './engine';
@@ -6,6 +6,8 @@ import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
 import { CodeText } from '../kit/CodeText';
 import { useStage } from '../kit/useStage';
+import { useRovingFocus } from '../kit/roving';
+import { useSaidCount } from '../kit/StatusLine';
 
 export interface CodeMatchPanelProps {
   step: ResolvedStep;
@@ -24,12 +26,18 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
   // Each judged pair is a fresh state; picking a code card goes back to idle.
   const panel = useRef<HTMLElement>(null);
   useRevealOnChange(state.matchState !== 'idle' ? state : null, () => revealTargets(panel.current));
+  // Each answer is a fresh state: the message is put in afresh, so a repeated one is heard again.
+  const said = useSaidCount(state);
+  const codes = useRef<HTMLDivElement>(null);
+  useRovingFocus(codes, { items: '.code-match-card' });
+  const meaningsColumn = useRef<HTMLDivElement>(null);
+  useRovingFocus(meaningsColumn, { items: '.code-match-card' });
 
   return (
     <section className="code-match-panel" aria-label="代码与功能配对" ref={panel}>
       <div className="number-row-label">{step.targetLabel}</div>
       <div className="code-match-columns">
-        <div className="code-match-column">
+        <div ref={codes} className="code-match-column" role="toolbar" aria-orientation="vertical" aria-label="代码片段">
           <div className="code-match-column-title">代码片段</div>
           {pairs.map((pair) => {
             return (
@@ -49,7 +57,7 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
             );
           })}
         </div>
-        <div className="code-match-column">
+        <div ref={meaningsColumn} className="code-match-column" role="toolbar" aria-orientation="vertical" aria-label="功能含义">
           <div className="code-match-column-title">功能含义</div>
           {meanings.map((pair) => (
             <Button
@@ -64,7 +72,7 @@ export function CodeMatchPanel({ step, onComplete }: CodeMatchPanelProps) {
         </div>
       </div>
       <div className={`code-match-feedback ${state.matchState}`} role="status" data-verdict="">
-        {state.matchMessage}
+        <Fragment key={said}>{state.matchMessage}</Fragment>
       </div>
       <div className="interactive-actions is-spread">
         {/* Every pair made is final: starting over belongs to a level not yet finished. */}

@@ -1,4 +1,4 @@
-import { useRef, type ReactNode } from 'react';
+import { Fragment, useRef, type ReactNode } from 'react';
 import { classes } from '../kit/classes';
 import {
   type UpgradeAction,
@@ -21,6 +21,7 @@ import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { revealTargets, useRevealOnChange } from '../kit/reveal';
 import { ActionButton } from '../kit/Button';
 import { useStage } from '../kit/useStage';
+import { useSaidCount } from '../kit/StatusLine';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
@@ -165,6 +166,8 @@ function LevelFrame({
   // Every verdict is a fresh record, so a repeated check is told (and shown) again.
   const card = useRef<HTMLElement>(null);
   useRevealOnChange(feedback && feedback.state !== 'idle' ? feedback : null, () => revealTargets(card.current), { scope: level });
+  // The panel's words are put in afresh for each record, so a repeated verdict is heard again.
+  const said = useSaidCount(feedback);
   return (
     <>
       <StageHeader kicker="冒泡排序 · 第三阶段升级" title={content.title}>
@@ -184,15 +187,17 @@ function LevelFrame({
             aria-live="polite"
             data-verdict=""
           >
-            <div className="feedback-title">{feedback.title}</div>
-            <p>{feedback.text}</p>
-            {finding && (
-              <div className={classes('upgrade-summary-card', finding.danger && 'danger-card')}>
-                <span>{finding.lead}</span>
-                <strong>{finding.finding}</strong>
-                <small>{finding.next}</small>
-              </div>
-            )}
+            <Fragment key={said}>
+              <div className="feedback-title">{feedback.title}</div>
+              <p>{feedback.text}</p>
+              {finding && (
+                <div className={classes('upgrade-summary-card', finding.danger && 'danger-card')}>
+                  <span>{finding.lead}</span>
+                  <strong>{finding.finding}</strong>
+                  <small>{finding.next}</small>
+                </div>
+              )}
+            </Fragment>
           </section>
         )}
         <div className="interactive-actions is-spread">
