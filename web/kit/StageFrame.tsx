@@ -2,6 +2,7 @@ import { useRef, type ReactNode } from 'react';
 import { Button } from './Button';
 import { classes } from './classes';
 import { useFocusFollows } from './focus';
+import { useRovingFocus } from './roving';
 import { useRevealOnChange } from './reveal';
 
 export interface StagePageProps {
@@ -39,6 +40,9 @@ export interface StageHeaderProps {
 }
 
 export function StageHeader({ className, kicker, title, children }: StageHeaderProps) {
+  // The ways back and the settings are one stop between the title and the level.
+  const actions = useRef<HTMLDivElement>(null);
+  useRovingFocus(actions, { items: '.interactive-mini-button' });
   return (
     <header className={classes('interactive-header', className)}>
       <div>
@@ -46,7 +50,9 @@ export function StageHeader({ className, kicker, title, children }: StageHeaderP
         {/* Focusable from script only: a new view puts focus here. */}
         <h1 tabIndex={-1}>{title}</h1>
       </div>
-      <div className="interactive-header-actions">{children}</div>
+      <div ref={actions} className="interactive-header-actions" role="toolbar" aria-label="页面操作">
+        {children}
+      </div>
     </header>
   );
 }
