@@ -78,9 +78,12 @@ export function useStickyClearance(sticky: RefObject<HTMLElement | null>): void 
     const root = document.documentElement;
     const measure = () => root.style.setProperty('--sticky-clearance', `${el.offsetHeight + stickyAir}px`);
     measure();
+    // A new window width restacks the dock at once, before any observer reports.
+    window.addEventListener('resize', measure);
     const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(measure) : null;
     observer?.observe(el);
     return () => {
+      window.removeEventListener('resize', measure);
       observer?.disconnect();
       root.style.removeProperty('--sticky-clearance');
     };
