@@ -5,6 +5,7 @@
 import type { LessonDriver } from './drivers';
 import { holdStill, lessonStates, stage3Level2States, type LessonState } from './lessonWalk';
 import { studentProblems } from './studentChecks';
+import { keyboardProblems } from './keyboardChecks';
 
 /**
  * Runs in the page and lists what a student would see spill or break:
@@ -222,6 +223,7 @@ export async function walkProblems(driver: LessonDriver, url: string, options: W
       for (const p of await driver.evaluate(studentProblems, { phone: width <= 640, reducedMotion: false, focus: options.focus ?? true })) {
         problems.push(`${at}: ${p}`);
       }
+      for (const p of await keyboardProblems(driver, state, options.focus ?? true)) problems.push(`${at}: ${p}`);
       if (options.extra) for (const p of await options.extra(state, width, height)) problems.push(`${at}: ${p}`);
     }
   }

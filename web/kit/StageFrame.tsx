@@ -4,6 +4,7 @@ import { classes } from './classes';
 import { useFocusFollows } from './focus';
 import { MotionScope } from './motion';
 import { useReveal } from './reveal';
+import { useRovingFocus } from './roving';
 
 export interface StagePageProps {
   /** Classes after "interactive-page", naming the page for its own styles. */
@@ -49,6 +50,9 @@ export interface StageHeaderProps {
 }
 
 export function StageHeader({ className, kicker, title, children }: StageHeaderProps) {
+  // The ways back and the settings are one stop between the title and the level.
+  const actions = useRef<HTMLDivElement>(null);
+  useRovingFocus(actions, { items: '.interactive-mini-button' });
   return (
     <header className={classes('interactive-header', className)}>
       <div>
@@ -56,7 +60,9 @@ export function StageHeader({ className, kicker, title, children }: StageHeaderP
         {/* Focusable from script only: a new view puts focus here. */}
         <h1 tabIndex={-1}>{title}</h1>
       </div>
-      <div className="interactive-header-actions">{children}</div>
+      <div ref={actions} className="interactive-header-actions" role="toolbar" aria-label="页面操作">
+        {children}
+      </div>
     </header>
   );
 }

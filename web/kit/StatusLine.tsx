@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { Fragment, useState, type ReactNode } from 'react';
 import { Button } from './Button';
 
 /** What a status line says of an answer. */
@@ -40,8 +40,29 @@ export function StatusLine({ state, shortText, buttonText, detail, detailOpen, o
 /**
  * Where a page's status line comes and goes. The region stays in the page
  * while the line inside it appears, so a screen reader hears each verdict;
- * empty, it takes no room.
+ * empty, it takes no room. `verdicts` counts the verdicts given: each new one
+ * puts the line in afresh, so a verdict that repeats the last is heard again
+ * (a region whose words do not change says nothing).
  */
-export function StatusRegion({ children }: { children: ReactNode }) {
-  return <div aria-live="polite">{children}</div>;
+export function StatusRegion({ verdicts, children }: { verdicts: number; children: ReactNode }) {
+  return (
+    <div aria-live="polite">
+      <Fragment key={verdicts}>{children}</Fragment>
+    </div>
+  );
+}
+
+/**
+ * Counts the times `said` has changed, by identity: a key for what a live
+ * region says, so that a new record with the same words is put in afresh and
+ * heard again.
+ */
+export function useSaidCount(said: unknown): number {
+  const [seen, setSeen] = useState({ said, count: 0 });
+  if (!Object.is(seen.said, said)) {
+    const next = { said, count: seen.count + 1 };
+    setSeen(next);
+    return next.count;
+  }
+  return seen.count;
 }

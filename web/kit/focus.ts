@@ -64,3 +64,31 @@ export function useFocusFollows(page: RefObject<HTMLElement | null>, viewKey: un
     };
   }, [page]);
 }
+
+/**
+ * A dock that holds to the bottom of the window would hide whatever focus or
+ * a scroll brings to the bottom edge. While it is shown the document keeps
+ * its height and a little air clear there: the stylesheet's scroll padding
+ * reads it from `--sticky-clearance`.
+ */
+export function useStickyClearance(sticky: RefObject<HTMLElement | null>): void {
+  useEffect(() => {
+    const el = sticky.current;
+    if (!el) return undefined;
+    const root = document.documentElement;
+    const measure = () => root.style.setProperty('--sticky-clearance', `${el.offsetHeight + stickyAir}px`);
+    measure();
+    // A new window width restacks the dock at once, before any observer reports.
+    window.addEventListener('resize', measure);
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(measure) : null;
+    observer?.observe(el);
+    return () => {
+      window.removeEventListener('resize', measure);
+      observer?.disconnect();
+      root.style.removeProperty('--sticky-clearance');
+    };
+  }, [sticky]);
+}
+
+/** Room for a focus ring between a control and the dock. */
+const stickyAir = 8;

@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode } from 'react';
 import { cueLog, fakeAudioForEachTest } from '../testing/fakeAudioContext';
+import { expectCrossedByKeys, heardIn, liveItems } from '../testing/keyboard';
 import { BUBBLE_INTERACTIVE_CONFIG_KEY } from './content';
 import { BubbleInteractiveDemoPage } from './BubbleInteractiveDemoPage';
 
@@ -32,17 +33,9 @@ const toggle = (label: string) => mouseClick(screen.getByRole('switch', { name: 
 const openSettings = () => click('⚙ 设置');
 const heading = () => screen.getByRole('heading', { level: 1 }).textContent;
 
-/** The right answer of every level and phase, in play order: eight steps, level 6 having two. */
-const solutions: Array<() => void> = [
-  () => pick(8),
-  () => pick(5, 2),
-  () => pick(2, 5),
-  () => pick(5, 8),
-  () => pick(5, 8),
-  () => pick(1, 8),
-  () => pick(4, 8),
-  () => click('数字 4'),
-];
+/** The right picks of every level and phase, in play order: eight steps, level 6 having two. */
+const rightPicks = [[8], [5, 2], [2, 5], [5, 8], [5, 8], [1, 8], [4, 8], [4]];
+const solutions = rightPicks.map((values) => () => pick(...values));
 
 function solveThrough(count: number) {
   for (let i = 0; i < count; i++) {
@@ -85,7 +78,7 @@ describe('frame', () => {
 describe('level bodies', () => {
   it('level 1 moves the 8 from the row into the lock zone', () => {
     renderPage();
-    const row = screen.getByRole('group', { name: '数组数字' });
+    const row = screen.getByRole('toolbar', { name: '数组数字' });
     expect(within(row).getByText('数字现场')).toBeInTheDocument();
     expect(
       within(row)
@@ -125,7 +118,7 @@ describe('level bodies', () => {
     pick(5);
     expect(five).toHaveClass('is-selected', 'is-pointer-target');
     expect(five.querySelector('.pointer-hand')).not.toBeNull();
-    const box = screen.getByRole('group', { name: '选择框' });
+    const box = screen.getByRole('toolbar', { name: '选择框' });
     expect(within(box).getByText('排查顺序')).toBeInTheDocument();
     const slots = box.querySelectorAll('.sequence-slot');
     expect([...slots].map((s) => [s.textContent, s.getAttribute('title'), (s as HTMLButtonElement).disabled])).toEqual([
@@ -484,7 +477,7 @@ describe('finishing and overrides', () => {
     expect(screen.getByText(/^看懂第 1 轮冒泡/)).toBeInTheDocument();
     expect(screen.getByText('one line')).toBeInTheDocument();
     expect(
-      within(screen.getByRole('group', { name: '数组数字' }))
+      within(screen.getByRole('toolbar', { name: '数组数字' }))
         .getAllByRole('button')
         .map((b) => b.textContent),
     ).toEqual(['5', '2', '8']);
@@ -513,20 +506,78 @@ describe('finishing and overrides', () => {
 });
 
 describe('keyboard', () => {
-  it('plays level 1 and moves on with Tab and Enter alone', async () => {
+  const setup = () => {
     vi.useRealTimers();
-    const user = userEvent.setup();
+    return userEvent.setup();
+  };
+  const h1 = () => screen.getByRole('heading', { level: 1 });
+
+  it('plays level 1 by Tab, arrows and Enter: the row is one stop, and the next level starts on its heading', async () => {
+    const user = setup();
     renderPage();
-    // Settings, back, then the five bubbles.
-    for (let i = 0; i < 5; i++) await user.tab();
+    expect(h1()).toHaveFocus();
+    // The header's settings and way back, then the row of numbers.
+    await user.tab();
+    expect(button('⚙ 设置')).toHaveFocus();
+    await user.tab();
+    expect(bubble(5)).toHaveFocus();
+    await user.keyboard('{ArrowRight}{ArrowRight}');
     expect(bubble(8)).toHaveFocus();
     await user.keyboard('{Enter}');
     expect(screen.getByText('正确')).toBeInTheDocument();
-    // The solved bubbles are disabled; focus goes to the next button, not the page top.
+    // The solved bubbles are disabled; focus goes to the way on, not the page top.
     expect(button('下一关')).toHaveFocus();
     await user.keyboard('{Enter}');
     expect(heading()).toBe('第 2 关：第一次排查');
-    expect(document.activeElement).not.toBe(document.body);
-    expect(document.querySelector('.demo-stage-card')!.contains(document.activeElement)).toBe(true);
+    expect(h1()).toHaveFocus();
+  });
+
+  it('starts each level on its heading, whether the way on was pressed by Enter, Space or the mouse', async () => {
+    const user = setup();
+    renderPage();
+    for (const [i, go] of [() => user.keyboard('{Enter}'), () => user.keyboard(' '), () => user.click(button('下一关'))].entries()) {
+      solutions[i]();
+      act(() => button('下一关').focus());
+      await go();
+      expect(h1()).toHaveFocus();
+      expect(h1()).toHaveTextContent(`第 ${i + 2} 关`);
+    }
+  });
+
+  it('crosses every row, box and slot pair of every level with arrows, Home and End', async () => {
+    const user = setup();
+    renderPage();
+    const crossed = new Set<string>();
+    const crossAll = async () => {
+      for (const group of screen.getAllByRole('toolbar')) {
+        if (liveItems(group).length === 0) continue;
+        crossed.add(group.getAttribute('aria-label') ?? '');
+        await expectCrossedByKeys(user, group);
+      }
+    };
+    for (const [step, right] of rightPicks.entries()) {
+      await crossAll();
+      // A wrong pair fills both slots, which can then be taken back one by one.
+      if (right.length === 2) {
+        pick(right[1], right[0]);
+        await crossAll();
+        click('重新操作');
+      }
+      pick(...right);
+      if (step < rightPicks.length - 1) click('下一关');
+    }
+    expect([...crossed].sort()).toEqual(['页面操作', '数组数字', '选择框', '放回位置', '待放数字', '选择下一轮排查终点'].sort());
+  });
+
+  it('tells a repeated wrong answer again in the live region', () => {
+    renderPage();
+    const region = document.querySelector('[aria-live="polite"]')!;
+    const { heard, stop } = heardIn(region);
+    pick(5);
+    pick(5);
+    click('重新操作');
+    pick(5);
+    stop();
+    expect(heard.filter((text) => text.startsWith('错误'))).toHaveLength(3);
   });
 });

@@ -1,4 +1,4 @@
-import { Fragment, useLayoutEffect, useMemo, useRef, type ComponentType } from 'react';
+import { Fragment, useMemo, type ComponentType } from 'react';
 import { AudioSettings, playCue, useBackgroundTone } from '../kit/audio';
 import { SettingsPopover } from '../kit/SettingsPopover';
 import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig } from './content';
@@ -82,21 +82,6 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
   const feedback = levelFeedback(state);
   const Body = bodies[boardOf(level.kind)];
 
-  // A keyboard user whose focused control vanished (solved and disabled, or the
-  // level changed) is put back on the card rather than at the top of the page.
-  const cardRef = useRef<HTMLElement>(null);
-  const keyboardActivation = useRef(false);
-  useLayoutEffect(() => {
-    if (!keyboardActivation.current) return;
-    keyboardActivation.current = false;
-    const active = document.activeElement;
-    if (active && active !== document.body && cardRef.current?.contains(active)) return;
-    const card = cardRef.current;
-    const target =
-      card?.querySelector<HTMLButtonElement>('[data-next-button]') ?? card?.querySelector<HTMLButtonElement>('button:not(:disabled)');
-    target?.focus();
-  });
-
   return (
     <StagePage viewKey={view} answersJudged={state.answersJudged}>
       <StageHeader
@@ -115,12 +100,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
         />
         <HeaderButton onClick={onBack}>返回冒泡模块</HeaderButton>
       </StageHeader>
-      <main
-        ref={cardRef}
-        className="interactive-stage-card demo-stage-card"
-        // Enter or Space on a button reports a click without a pointer count.
-        onClickCapture={(event) => (keyboardActivation.current = event.detail === 0)}
-      >
+      <main className="interactive-stage-card demo-stage-card">
         <div className="interactive-stage-mission">
           <span>本阶段任务</span>
           <strong>{typeof state.content.missionText === 'string' ? state.content.missionText : ''}</strong>
@@ -129,7 +109,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
         <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>
           <BriefPanel level={level} />
           <Body state={state} level={level} solved={solved} dispatch={dispatch} />
-          <StatusRegion>
+          <StatusRegion verdicts={state.answersJudged}>
             {feedback && <StatusLine {...feedback} detailOpen={state.detailOpen} onToggle={() => dispatch({ type: 'toggleDetail' })} />}
           </StatusRegion>
           <ActionRow

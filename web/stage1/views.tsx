@@ -1,13 +1,14 @@
 /**
  * Stage-1 views: functions of the page state and its callbacks, nothing else.
  */
-import { Fragment } from 'react';
+import { Fragment, useRef } from 'react';
 import type { ContentNumber, Level } from './content';
 import { isWrongStatus, type StageAction, type StageState } from './engine';
 import { Button } from '../kit/Button';
 import { cells, classes } from '../kit/classes';
 import { sourceRow } from './pass';
 import { PassReplayButton } from './PassReplay';
+import { useRovingFocus } from '../kit/roving';
 
 export interface LevelBodyProps {
   state: StageState;
@@ -91,9 +92,17 @@ export function PickMaxBody({ state, level, solved, dispatch }: LevelBodyProps) 
   const shown = solved ? entries.filter(({ value }) => value !== level.targetValue) : entries;
   // The locked number is the one that left the row: it slides from its place there.
   const lockedFrom = level.arrayState.findIndex((value) => value === level.targetValue);
+  const row = useRef<HTMLDivElement>(null);
+  useRovingFocus(row, { items: '.number-bubble' });
   return (
     <section className="interactive-playground" aria-label="冒泡排序互动现场">
-      <div className={classes('number-row', solved && 'is-reflowed')} role="group" aria-label="数组数字" style={cells(shown.length)}>
+      <div
+        ref={row}
+        className={classes('number-row', solved && 'is-reflowed')}
+        role="toolbar"
+        aria-label="数组数字"
+        style={cells(shown.length)}
+      >
         <span className="number-row-label">{solved ? '剩余排查区' : '数字现场'}</span>
         {shown.map(({ value, position }) => (
           <NumberBubble
@@ -141,12 +150,17 @@ export function PickSequenceBody({ state, level, solved, dispatch }: LevelBodyPr
       onClick={() => dispatch({ type: 'withdraw', slot: n })}
     />
   );
+  const row = useRef<HTMLDivElement>(null);
+  useRovingFocus(row, { items: '.number-bubble' });
+  const box = useRef<HTMLDivElement>(null);
+  useRovingFocus(box, { items: '.sequence-slot' });
   return (
     <section className="sequence-panel" aria-label="比较对象选择">
       <div className="sequence-number-area">
         <div
+          ref={row}
           className="number-row sequence-number-row pointer-number-row"
-          role="group"
+          role="toolbar"
           aria-label="数组数字"
           style={cells(level.arrayState.length)}
         >
@@ -173,7 +187,7 @@ export function PickSequenceBody({ state, level, solved, dispatch }: LevelBodyPr
           })}
         </div>
       </div>
-      <div className={classes('sequence-box', solved && 'is-active')} role="group" aria-label="选择框">
+      <div ref={box} className={classes('sequence-box', solved && 'is-active')} role="toolbar" aria-label="选择框">
         <div className="sequence-box-title">{level.sequenceLabel}</div>
         <div className="sequence-slots">
           {slot(0)}
@@ -215,6 +229,10 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
   const phaseCount = level.phaseCount || 2;
   // Once the pair is put back, the full array shows what the student did.
   const row = sourceRow(level, selection, solved);
+  const slots = useRef<HTMLDivElement>(null);
+  useRovingFocus(slots, { items: '.swap-slot' });
+  const candidates = useRef<HTMLDivElement>(null);
+  useRovingFocus(candidates, { items: '.number-bubble' });
   return (
     <>
       {level.kind === 'double-fill-two-slots' && (
@@ -231,7 +249,13 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
       <section className="swap-panel demo-swap-panel" aria-label="放回位置互动">
         <div className="swap-board">
           <span className="number-row-label">{level.slotLabel}</span>
-          <div className="swap-result-row" style={cells(level.leadingNumbers.length + 2 + level.remainingNumbers.length)}>
+          <div
+            ref={slots}
+            className="swap-result-row"
+            role="toolbar"
+            aria-label={level.slotLabel}
+            style={cells(level.leadingNumbers.length + 2 + level.remainingNumbers.length)}
+          >
             <FixedNumbers values={level.leadingNumbers} />
             {[0, 1].map((slot) => (
               <EditableSlot
@@ -249,7 +273,7 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
         </div>
         <div className="swap-candidates demo-candidates">
           <span className="number-row-label">{level.candidateLabel}</span>
-          <div className="swap-candidate-row">
+          <div ref={candidates} className="swap-candidate-row" role="toolbar" aria-label={level.candidateLabel}>
             {level.candidates.map((value, i) => {
               const placed = selection.includes(value);
               return (
@@ -277,10 +301,12 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
 export function BoundaryBody({ state, level, solved, dispatch }: LevelBodyProps) {
   const { status } = state;
   const lockedValues = new Set(level.lockedNumbers);
+  const row = useRef<HTMLDivElement>(null);
+  useRovingFocus(row, { items: '.boundary-number' });
   return (
     <section className="boundary-panel" aria-label="选择下一轮终点">
       <span className="number-row-label">{level.boundaryLabel}</span>
-      <div className="boundary-number-row" style={cells(level.arrayState.length)}>
+      <div ref={row} className="boundary-number-row" role="toolbar" aria-label={level.boundaryLabel} style={cells(level.arrayState.length)}>
         {level.arrayState.map((value, position) => {
           const hovered = state.hoverIndex === position;
           const selected = state.boundaryIndex === position;

@@ -1,5 +1,7 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { cueLog, fakeAudioForEachTest } from '../testing/fakeAudioContext';
+import { expectCrossedByKeys, heardIn } from '../testing/keyboard';
 import { BubbleCodeDemoPage } from './BubbleCodeDemoPage';
 import { builtInCodeStageConfig, codeStageStorageKey } from './config';
 
@@ -490,5 +492,91 @@ describe('navigation and settings', () => {
     first.unmount();
     renderPage();
     expect(title()).toBe('第二版');
+  });
+});
+
+describe('keyboard', () => {
+  const setup = () => {
+    vi.useRealTimers();
+    return userEvent.setup();
+  };
+  const h1 = () => screen.getByRole('heading', { level: 1 });
+  const toolbar = (name: string) => screen.getByRole('toolbar', { name });
+
+  it('crosses the header, the slots, the pool and the match columns with arrows, Home and End', async () => {
+    const user = setup();
+    renderPage();
+    const crossed: string[] = [];
+    for (let level = 1; level <= 6; level++) {
+      for (const group of screen.getAllByRole('toolbar')) {
+        crossed.push(`${level} ${group.getAttribute('aria-label')} ${group.getAttribute('aria-orientation') ?? ''}`.trim());
+        await expectCrossedByKeys(user, group);
+      }
+      if (level === 5) solveMatchLevel();
+      else
+        for (const token of builtInCodeStageConfig.steps[level - 1].correctTokens)
+          fireEvent.click(within(pool()).getByRole('button', { name: token }));
+      fireEvent.click(screen.getByRole('button', { name: '下一关' }));
+    }
+    expect(crossed.filter((c) => !c.includes('页面操作'))).toEqual([
+      '1 代码空位 horizontal',
+      '1 代码卡片',
+      '2 代码空位 vertical',
+      '2 代码卡片',
+      '3 代码空位 vertical',
+      '3 代码卡片',
+      '4 代码空位 horizontal',
+      '4 代码卡片',
+      '5 代码片段 vertical',
+      '5 功能含义 vertical',
+      '6 代码空位 horizontal',
+      '6 代码卡片',
+    ]);
+  });
+
+  it('fills a line from the pool by Tab, arrows and Enter, and starts the next level on its heading', async () => {
+    const user = setup();
+    renderPage();
+    expect(h1()).toHaveFocus();
+    // The header's buttons, the slots, then the pool.
+    await user.tab();
+    await user.tab();
+    expect(within(toolbar('代码空位')).getAllByRole('button')[0]).toHaveFocus();
+    await user.tab();
+    const cards = within(toolbar('代码卡片')).getAllByRole('button');
+    expect(cards[0]).toHaveFocus();
+    for (const token of builtInCodeStageConfig.steps[0].correctTokens) {
+      const card = within(toolbar('代码卡片')).getByRole('button', { name: token });
+      await user.keyboard('{Home}');
+      for (let i = 0; i < cards.indexOf(card); i++) await user.keyboard('{ArrowRight}');
+      expect(card).toHaveFocus();
+      await user.keyboard('{Enter}');
+    }
+    expect(screen.getByText('正确')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: '下一关' })).toHaveFocus();
+    await user.keyboard('{Enter}');
+    expect(h1()).toHaveTextContent('第 2 关');
+    expect(h1()).toHaveFocus();
+  });
+
+  it('tells a repeated wrong pick again in the live region, and a repeated wrong pair in the match panel', () => {
+    renderPage();
+    const { heard, stop } = heardIn(document.querySelector('[aria-live="polite"]')!);
+    pick('a[j]', 'a[j]', 'a[j]');
+    stop();
+    expect(heard.filter((text) => text.startsWith('错误'))).toHaveLength(2);
+
+    for (let level = 1; level <= 4; level++) {
+      solveCodeLevel(level);
+      click('下一关');
+    }
+    const status = screen.getByRole('status');
+    const match = heardIn(status);
+    for (let i = 0; i < 2; i++) {
+      fireEvent.click(screen.getByRole('button', { name: builtInCodeStageConfig.steps[4].matchPairs![0].code }));
+      fireEvent.click(screen.getByRole('button', { name: '把较大的数往右送' }));
+    }
+    match.stop();
+    expect(match.heard.filter((text) => text.startsWith('这组不对应'))).toHaveLength(2);
   });
 });

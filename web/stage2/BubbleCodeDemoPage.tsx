@@ -91,7 +91,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
               codeState={codeState}
               onPickToken={(token) => dispatch({ type: 'pick', token, level: step })}
             />
-            <StatusRegion>
+            <StatusRegion verdicts={state.answersJudged}>
               {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => dispatch({ type: 'toggle-detail' })} />}
             </StatusRegion>
             <div className="interactive-actions is-spread">

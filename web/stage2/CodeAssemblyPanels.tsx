@@ -1,9 +1,11 @@
+import { useRef } from 'react';
 import type { ResolvedStep } from './config';
 import { isPlaced, type CodeVerdict } from './engine';
 import { tokenKey, tokenText } from './tokens';
 import { Button } from '../kit/Button';
 import { classes } from '../kit/classes';
 import { CodeText, codeClauses, leansLeft } from '../kit/CodeText';
+import { useRovingFocus } from '../kit/roving';
 
 /**
  * The slots in runs that wrap as one: a slot whose right token closes or
@@ -39,6 +41,8 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
   const suffix = codeClauses(step.codeShellSuffix);
   const closing = suffix.length > 0 && leansLeft(suffix[0]) ? suffix.shift() : undefined;
   const runs = slotRuns(step.correctTokens, step.slotCount);
+  const slotRow = useRef<HTMLDivElement>(null);
+  useRovingFocus(slotRow, { items: '.code-slot' });
   const slot = (k: number) => {
     const token = selectedTokens[k];
     const filled = token !== undefined;
@@ -64,7 +68,13 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
         <span className="code-shell-text">
           <CodeText>{step.codeShellPrefix}</CodeText>
         </span>
-        <div className={`code-slot-row compact ${layout}`}>
+        <div
+          ref={slotRow}
+          className={`code-slot-row compact ${layout}`}
+          role="toolbar"
+          aria-label="代码空位"
+          aria-orientation={step.builderLayout === 'lines' ? 'vertical' : 'horizontal'}
+        >
           {runs.map((run, r) => {
             const last = r === runs.length - 1;
             if (run.length === 1 && !(last && closing)) return slot(run[0]);
@@ -104,9 +114,11 @@ export function CodeCandidatePanel({ candidateTokens, selectedTokens, codeState,
   // Cards are known by their token key; an override may spell one token twice,
   // so a repeated key gets a suffix to stay a distinct card.
   const seen = new Map<string, number>();
+  const pool = useRef<HTMLDivElement>(null);
+  useRovingFocus(pool, { items: '.code-token' });
   return (
     <section className="code-candidate-panel" aria-label="代码线索卡片">
-      <div className="code-token-row">
+      <div ref={pool} className="code-token-row" role="toolbar" aria-label="代码卡片">
         {candidateTokens.map((token) => {
           const key = tokenKey(token);
           const count = seen.get(key) ?? 0;

@@ -1,9 +1,11 @@
-import { useMemo } from 'react';
+import { Fragment, useMemo, useRef } from 'react';
 import type { ResolvedStep } from './config';
 import { isMatchComplete, meaningOrder, type MatchAction, type MatchPanelState } from './engine';
 import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
 import { CodeText } from '../kit/CodeText';
+import { useRovingFocus } from '../kit/roving';
+import { useSaidCount } from '../kit/StatusLine';
 
 export interface CodeMatchPanelProps {
   step: ResolvedStep;
@@ -20,12 +22,18 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
   const isMatched = (id: string) => matched.has(id);
   // Sorting by the browser's collation is the dearest step here: once per level, not per click.
   const meanings = useMemo(() => meaningOrder(pairs), [pairs]);
+  // Each answer is a fresh state: the message is put in afresh, so a repeated one is heard again.
+  const said = useSaidCount(state);
+  const codes = useRef<HTMLDivElement>(null);
+  useRovingFocus(codes, { items: '.code-match-card' });
+  const meaningsColumn = useRef<HTMLDivElement>(null);
+  useRovingFocus(meaningsColumn, { items: '.code-match-card' });
 
   return (
     <section className="code-match-panel" aria-label="代码与功能配对">
       <div className="number-row-label">{step.targetLabel}</div>
       <div className="code-match-columns">
-        <div className="code-match-column">
+        <div ref={codes} className="code-match-column" role="toolbar" aria-orientation="vertical" aria-label="代码片段">
           <div className="code-match-column-title">代码片段</div>
           {pairs.map((pair) => {
             return (
@@ -45,7 +53,7 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
             );
           })}
         </div>
-        <div className="code-match-column">
+        <div ref={meaningsColumn} className="code-match-column" role="toolbar" aria-orientation="vertical" aria-label="功能含义">
           <div className="code-match-column-title">功能含义</div>
           {meanings.map((pair) => (
             <Button
@@ -60,7 +68,7 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
         </div>
       </div>
       <div className={`code-match-feedback ${state.matchState}`} role="status" data-verdict="">
-        {state.matchMessage}
+        <Fragment key={said}>{state.matchMessage}</Fragment>
       </div>
       <div className="interactive-actions is-spread">
         {/* Every pair made is final: starting over belongs to a level not yet finished. */}

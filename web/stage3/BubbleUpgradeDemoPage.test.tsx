@@ -3,6 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BubbleUpgradeDemoPage } from './BubbleUpgradeDemoPage';
 import { checkpointIds, checkpointLabel, expectedFlag } from './lessonData';
+import { expectCrossedByKeys, heardIn, liveItems } from '../testing/keyboard';
 
 const button = (name: string) => screen.getByRole('button', { name });
 const heading = () => screen.getByRole('heading', { level: 1 }).textContent;
@@ -181,5 +182,91 @@ describe('the upgrade stage page', () => {
     await solveLevel1(user);
     await user.click(button('下一关'));
     expect([...document.querySelectorAll('.monitor-slot')].map((s) => s.textContent)).toEqual(Array(8).fill('[]'));
+  });
+
+  describe('by keyboard', () => {
+    const h1 = () => screen.getByRole('heading', { level: 1 });
+    const toolbar = (name: string) => screen.getByRole('toolbar', { name });
+
+    it('fills level 1 by typing digits from its heading, and leaves the end choice to Enter', async () => {
+      const user = userEvent.setup();
+      render(<BubbleUpgradeDemoPage onBack={() => {}} />);
+      expect(h1()).toHaveFocus();
+      await user.keyboard('35678');
+      expect(feedbackTitle()).toBe('第 3 轮填写正确');
+      expect(h1()).toHaveFocus();
+      expect(button('结束排序')).not.toHaveAttribute('aria-keyshortcuts');
+      act(() => button('结束排序').focus());
+      await user.keyboard('{Enter}');
+      expect(button('下一关')).toHaveFocus();
+      // A solved level takes no more digits.
+      const rows = () => [...document.querySelectorAll('.upgrade-slot')].map((b) => b.textContent).join(' ');
+      const solvedRows = rows();
+      await user.keyboard('3');
+      expect(rows()).toBe(solvedRows);
+      expect(button('下一关')).toHaveFocus();
+      await user.keyboard('{Enter}');
+      expect(h1()).toHaveFocus();
+      expect(heading()).toBe('第 2 关：监视器监视交换变化');
+    });
+
+    it('enters a row of positions at the one being filled, and crosses it and the number dock by arrows', async () => {
+      const user = userEvent.setup();
+      render(<BubbleUpgradeDemoPage onBack={() => {}} />);
+      await user.keyboard('35');
+      const round3 = toolbar('第3轮结果');
+      expect(liveItems(round3).map((b) => b.tabIndex)).toEqual([-1, -1, 0, -1, -1]);
+      expect(liveItems(toolbar('第4轮结果'))).toEqual([]);
+      await expectCrossedByKeys(user, round3);
+      await expectCrossedByKeys(user, toolbar('数字组件'));
+      // The locked end choice is passed over.
+      expect(liveItems(toolbar('数字组件')).map((b) => b.textContent)).toEqual(['6', '3', '8', '5', '7']);
+    });
+
+    it('makes the eight checkpoints one stop entered at the one being filled, and the flag dock another', async () => {
+      const user = userEvent.setup();
+      render(<BubbleUpgradeDemoPage onBack={() => {}} />);
+      await reachLevel(user, 2);
+      const dock = toolbar('flag 组件');
+      await expectCrossedByKeys(user, dock);
+      act(() => button('flag = false').focus());
+      await user.keyboard('{Enter}');
+      await user.keyboard('{ArrowLeft}{Enter}');
+      // Two checkpoints filled from the dock; Shift+Tab goes back to the third, the one being filled.
+      await user.tab({ shift: true });
+      expect(document.activeElement).toHaveAccessibleName(`${checkpointLabel(checkpointIds[2])}：[]`);
+      // Its "取消" buttons are items of the same group.
+      await user.keyboard('{Home}');
+      expect(document.activeElement).toHaveAccessibleName(`${checkpointLabel(checkpointIds[0])}：flag = false`);
+      await user.keyboard('{ArrowRight}');
+      expect(document.activeElement).toHaveTextContent('取消');
+      await user.tab();
+      expect(button('flag = true')).toHaveFocus();
+    });
+
+    it('crosses the code places and the code blocks of levels 3 and 4 with Up, Down, Home and End', async () => {
+      const user = userEvent.setup();
+      render(<BubbleUpgradeDemoPage onBack={() => {}} />);
+      await reachLevel(user, 3);
+      await expectCrossedByKeys(user, toolbar('冒泡代码骨架'));
+      await solveLevel3(user);
+      await user.click(button('下一关'));
+      await expectCrossedByKeys(user, toolbar('升级版冒泡代码骨架'));
+      await expectCrossedByKeys(user, toolbar('代码块'));
+      expect(toolbar('代码块')).toHaveAttribute('aria-orientation', 'vertical');
+    });
+
+    it('tells a repeated wrong check again in the feedback panel', async () => {
+      const user = userEvent.setup();
+      render(<BubbleUpgradeDemoPage onBack={() => {}} />);
+      await reachLevel(user, 3);
+      await user.click(button('位置 3'));
+      const { heard, stop } = heardIn(document.querySelector('.upgrade-feedback')!);
+      await user.click(button('检查位置'));
+      await user.click(button('检查位置'));
+      stop();
+      expect(heard.filter((text) => text === feedbackTitle())).toHaveLength(2);
+      expect(document.querySelector('.upgrade-feedback')).toHaveClass('wrong');
+    });
   });
 });

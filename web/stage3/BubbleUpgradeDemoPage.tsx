@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { Fragment, type ReactNode } from 'react';
 import { classes } from '../kit/classes';
 import {
   type UpgradeAction,
@@ -20,6 +20,7 @@ import { StageSummary } from './StageSummary';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { ActionButton } from '../kit/Button';
 import { useStage } from '../kit/useStage';
+import { useSaidCount } from '../kit/StatusLine';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
@@ -161,6 +162,8 @@ function LevelFrame({
   const content = levels[level];
   const feedback = levelFeedback(state);
   const finding = findingFor(state, content);
+  // The panel's words are put in afresh for each record, so a repeated verdict is heard again.
+  const said = useSaidCount(feedback);
   return (
     <>
       <StageHeader kicker="冒泡排序 · 第三阶段升级" title={content.title}>
@@ -180,15 +183,17 @@ function LevelFrame({
             aria-live="polite"
             data-verdict=""
           >
-            <div className="feedback-title">{feedback.title}</div>
-            <p>{feedback.text}</p>
-            {finding && (
-              <div className={classes('upgrade-summary-card', finding.danger && 'danger-card')}>
-                <span>{finding.lead}</span>
-                <strong>{finding.finding}</strong>
-                <small>{finding.next}</small>
-              </div>
-            )}
+            <Fragment key={said}>
+              <div className="feedback-title">{feedback.title}</div>
+              <p>{feedback.text}</p>
+              {finding && (
+                <div className={classes('upgrade-summary-card', finding.danger && 'danger-card')}>
+                  <span>{finding.lead}</span>
+                  <strong>{finding.finding}</strong>
+                  <small>{finding.next}</small>
+                </div>
+              )}
+            </Fragment>
           </section>
         )}
         <div className="interactive-actions is-spread">

@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 import { classes } from '../kit/classes';
 import { type SlotId, blockCode, codeBlocks, slotLabels } from './lessonData';
 import {
@@ -13,6 +13,7 @@ import {
 } from './engine';
 import { Button } from '../kit/Button';
 import { CodeText } from '../kit/CodeText';
+import { useRovingFocus } from '../kit/roving';
 
 interface BoardProps {
   state: UpgradeState;
@@ -30,13 +31,17 @@ function CodeLine({ indent, fixed, children }: { indent?: 1 | 2; fixed?: boolean
 }
 
 function CodePanel({ title, hint, children }: { title: string; hint: string; children: ReactNode }) {
+  const places = useRef<HTMLDivElement>(null);
+  useRovingFocus(places, { items: '.code-position-slot' });
   return (
     <div className="monitor-code-panel monitor-code-panel-main">
       <div className="monitor-board-title">
         <span>{title}</span>
         <em>{hint}</em>
       </div>
-      <div className="monitor-code-skeleton">{children}</div>
+      <div ref={places} className="monitor-code-skeleton" role="toolbar" aria-orientation="vertical" aria-label={title}>
+        {children}
+      </div>
     </div>
   );
 }
@@ -93,6 +98,8 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
 
 export function PlacementBoard({ state, dispatch }: BoardProps) {
   const passed = codePassed(state);
+  const blocks = useRef<HTMLDivElement>(null);
+  useRovingFocus(blocks, { items: '.code-fragment-button' });
   const slot = (id: SlotId, indent: 1 | 3) => {
     const held = state.placements[id];
     return (
@@ -130,7 +137,7 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
         <CodeLine>{'}'}</CodeLine>
       </CodePanel>
       <div className="monitor-position-side monitor-position-side-fragment">
-        <div className="code-fragment-list">
+        <div ref={blocks} className="code-fragment-list" role="toolbar" aria-orientation="vertical" aria-label="代码块">
           {codeBlocks.map((block) => {
             const used = isPlaced(state.placements, block.id);
             return (

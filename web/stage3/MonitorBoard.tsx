@@ -13,6 +13,8 @@ import { type UpgradeAction, type UpgradeState, monitorPassed } from './engine';
 import { NumberRow } from './RoundBoard';
 import { Button } from '../kit/Button';
 import { prefersReducedMotion, revealOffset } from '../kit/reveal';
+import { useRovingFocus } from '../kit/roving';
+import { useStickyClearance } from '../kit/focus';
 
 interface BoardProps {
   state: UpgradeState;
@@ -74,6 +76,12 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
   const passed = monitorPassed(state);
   const board = useRef<HTMLElement>(null);
   useCheckpointAboveDock(board, state.activeCheckpoint);
+  // The eight checkpoints, each with its "取消", are one stop; so are the two flag buttons.
+  useRovingFocus(board, { items: '.monitor-slot, .monitor-slot-cancel', entry: '.monitor-slot.is-active' });
+  const flags = useRef<HTMLDivElement>(null);
+  useRovingFocus(flags, { items: '.flag-state-button' });
+  const dock = useRef<HTMLDivElement>(null);
+  useStickyClearance(dock);
   return (
     <section className="monitor-board monitor-board-slots" ref={board}>
       <div className="monitor-board-title">
@@ -110,11 +118,11 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
           </div>
         );
       })}
-      <div className="flag-choice-dock">
+      <div ref={dock} className="flag-choice-dock">
         <div className="flag-choice-target">
           当前填写：<strong>{checkpointLabel(state.activeCheckpoint)}</strong>
         </div>
-        <div className="flag-button-row single-flag-chooser">
+        <div ref={flags} className="flag-button-row single-flag-chooser" role="toolbar" aria-label="flag 组件">
           <Button className="flag-state-button" disabled={passed} onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}>
             flag = true
           </Button>

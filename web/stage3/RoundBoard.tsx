@@ -1,7 +1,9 @@
+import { useRef } from 'react';
 import { cells, classes } from '../kit/classes';
 import { digitChoices, endChoice, knownRounds } from './lessonData';
 import { type FillRound, type UpgradeAction, type UpgradeState, level1Solved } from './engine';
 import { Button } from '../kit/Button';
+import { useKeyShortcuts, useRovingFocus } from '../kit/roving';
 
 export function NumberRow({ values }: { values: readonly number[] }) {
   return (
@@ -39,13 +41,22 @@ function roundMotion(state: UpgradeState, round: FillRound, index: number) {
 
 function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound }) {
   const { done, locked, skipped, label, closed } = roundStatus(state, round);
+  const slots = useRef<HTMLDivElement>(null);
+  useRovingFocus(slots, { items: '.upgrade-slot', entry: '.is-active' });
   return (
     <div className={classes('upgrade-fill-round', done && 'is-done', locked && 'is-locked', skipped && 'is-skipped')}>
       <div className="upgrade-round-head">
         <span>第 {round} 轮以后</span>
         <em>{label}</em>
       </div>
-      <div className="upgrade-slot-row" aria-label={`第${round}轮结果`} style={cells(state.roundRows[round].length)} data-motion-cascade="">
+      <div
+        ref={slots}
+        className="upgrade-slot-row"
+        role="toolbar"
+        aria-label={`第${round}轮结果`}
+        style={cells(state.roundRows[round].length)}
+        data-motion-cascade=""
+      >
         {state.roundRows[round].map((entry, index) => {
           const active = !done && !locked && state.activeRound === round && state.activeIndex === index;
           const place = `第${round}轮第${index + 1}个位置`;
@@ -75,8 +86,13 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
 
 export function RoundBoard({ state, dispatch }: BoardProps) {
   const solved = level1Solved(state);
+  const choices = useRef<HTMLDivElement>(null);
+  useRovingFocus(choices, { items: '.upgrade-choice' });
+  // Typing a digit anywhere on the level chooses it, as its button would.
+  const board = useRef<HTMLElement>(null);
+  useKeyShortcuts(board);
   return (
-    <section className="upgrade-grid upgrade-grid-v2">
+    <section ref={board} className="upgrade-grid upgrade-grid-v2">
       <div className="upgrade-left-panel upgrade-main-panel">
         <div className="upgrade-panel-title">01 已知现场</div>
         <div className="upgrade-round-list">
@@ -101,7 +117,7 @@ export function RoundBoard({ state, dispatch }: BoardProps) {
         <RoundPanel state={state} dispatch={dispatch} round={4} />
         <div className="upgrade-choice-panel">
           <div className="upgrade-choice-title">数字组件</div>
-          <div className="upgrade-choice-row">
+          <div ref={choices} className="upgrade-choice-row" role="toolbar" aria-label="数字组件">
             {digitChoices.map((choice) => {
               const isEnd = choice === endChoice;
               const endLocked = isEnd && !state.round3Done;
@@ -111,6 +127,7 @@ export function RoundBoard({ state, dispatch }: BoardProps) {
                   className={classes('upgrade-choice', isEnd && 'end-choice')}
                   disabled={solved || endLocked}
                   title={endLocked ? '先完整排查第 3 轮以后再结束排序' : undefined}
+                  aria-keyshortcuts={isEnd ? undefined : String(choice)}
                   onClick={() => dispatch({ type: 'chooseDigit', choice })}
                 >
                   {choice}
