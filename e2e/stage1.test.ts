@@ -89,8 +89,14 @@ describe('stage 1 in Chromium through the launcher', () => {
 
   it('can be played from the keyboard, with a visible focus ring', async () => {
     const page = await openStage1();
-    for (let i = 0; i < 5; i++) await page.keyboard.press('Tab');
+    // The header's buttons are one Tab stop and the row of numbers the next,
+    // entered at its first number; arrows move along the row.
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
     const focused = page.locator(':focus');
+    expect(await focused.getAttribute('aria-label')).toBe('数字 5');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
     expect(await focused.getAttribute('aria-label')).toBe('数字 8');
     expect(await focused.evaluate((e) => getComputedStyle(e).outlineStyle)).toBe('solid');
     await page.keyboard.press('Enter');

@@ -394,7 +394,7 @@ describe('focus follows the student', () => {
     },
   );
 
-  it('a reset button that hides itself hands focus to the level, and the home page takes it back on return', async () => {
+  it('a reset button that hides itself hands focus to the level, and the home page gives it to the card of the stage left', async () => {
     const page = await openHome(shared.browser, { width: 390, height: 844 });
     expect(await focused(page)).toBe('h1: 冒泡排序互动闯关');
     await enterStage(page, 1);
@@ -402,7 +402,7 @@ describe('focus follows the student', () => {
     expect(await focused(page)).not.toBe('body');
     await press(page, '返回冒泡模块');
     await page.locator('h1', { hasText: '冒泡排序互动闯关' }).waitFor();
-    expect(await focused(page)).toBe('h1: 冒泡排序互动闯关');
+    expect(await focused(page)).toMatch(/^button: 01第一阶段：看懂冒泡过程/);
     await page.context().close();
   });
 });
