@@ -5,6 +5,7 @@
 import type { LessonDriver } from './drivers';
 import { holdStill, lessonStates, stage3Level2States, type LessonState } from './lessonWalk';
 import { studentProblems } from './studentChecks';
+import { contrastProblems, contrastWidths, labelProblems } from './visualChecks';
 
 /**
  * Runs in the page and lists what a student would see spill or break:
@@ -199,6 +200,8 @@ export async function walkProblems(driver: LessonDriver, url: string, options: W
       for (const p of await driver.evaluate(studentProblems, { phone: width <= 640, reducedMotion: false, focus: options.focus ?? true })) {
         problems.push(`${at}: ${p}`);
       }
+      for (const p of await driver.evaluate(labelProblems)) problems.push(`${at}: ${p}`);
+      if (contrastWidths.has(width)) for (const p of await contrastProblems(driver)) problems.push(`${at}: ${p}`);
       if (options.extra) for (const p of await options.extra(state, width, height)) problems.push(`${at}: ${p}`);
       // The check that a verdict is brought into view after an answer
       // (state.answer, at 1366×768 and 390×844) belongs here.
