@@ -111,14 +111,14 @@ describe('the lesson at every screen size', () => {
     await page.evaluate(() => {
       const fixture = document.createElement('div');
       fixture.innerHTML = `
+        <span class="swap-fixed-number" style="all: initial; display: inline-block; margin: 12px; font: 900 40px sans-serif; color: #777777; background: #ffffff; padding: 12px">4</span>
+        <span class="swap-fixed-number" style="all: initial; display: inline-block; margin: 12px; font: 900 40px sans-serif; color: #767676; background: #ffffff; padding: 12px">5</span>
         <div class="number-bubble code-number-bubble" style="display: flex; width: 72px; height: 72px">
           <span class="code-marker-label" style="top: 20px">a[j]</span><span class="number-bubble-value">7</span>
         </div>
-        <div class="number-bubble code-number-bubble" style="display: flex; width: 72px; height: 72px; margin-top: -40px">
+        <div class="number-bubble code-number-bubble" style="display: flex; align-items: flex-end; width: 72px; height: 72px; margin-top: -40px">
           <span class="code-marker-label" style="top: -16px">a[j+1]</span><span class="number-bubble-value">3</span>
-        </div>
-        <span class="swap-fixed-number" style="all: initial; font: 900 40px sans-serif; color: #777777; background: #ffffff; padding: 12px">4</span>
-        <span class="swap-fixed-number" style="all: initial; font: 900 40px sans-serif; color: #767676; background: #ffffff; padding: 12px">5</span>`;
+        </div>`;
       document.querySelector('.interactive-stage-card')!.prepend(fixture);
     });
     await settle(driver);
@@ -129,7 +129,7 @@ describe('the lesson at every screen size', () => {
     expect(labels).toMatch(/code-marker-label "a\[j\]" runs into span.code-marker-label "a\[j\+1\]"/);
     const contrast = (await contrastProblems(driver)).join('\n');
     expect(contrast).toMatch(/span.swap-fixed-number "4" reads at 4\.4\d:1/);
-    expect(contrast).not.toMatch(/"5" reads/);
+    expect(contrast).not.toMatch(/swap-fixed-number "5" reads/);
     expect(contrast).toMatch(/number-bubble-value "8" reads at [0-3]\.\d+:1/);
     await context.close();
   });
