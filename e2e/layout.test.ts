@@ -1,5 +1,6 @@
 // The whole lesson, state by state, at the sizes students' screens have: a
-// school laptop, half of it, tablets both ways, phones and a wide monitor.
+// school laptop, half of it, tablets both ways, phones down to the narrowest
+// and a wide monitor.
 // One page walks the lesson in Debian's Chromium; each state is measured at
 // every size in turn, audited for accessibility at a desktop and a phone
 // width, and checked with reduced motion asked for (the other engines walk
@@ -14,6 +15,7 @@ import { contrastProblems, labelProblems } from './visualChecks';
 import { layoutProblems, walkProblems } from './walkChecks';
 
 const sizes = [
+  [320, 640],
   [360, 740],
   [390, 844],
   [683, 768],
