@@ -117,9 +117,10 @@ interface TextBox {
 }
 
 /**
- * Runs in the page: scrolls the first answer not yet measured (by its place
- * in the list of shown answers) into view and returns every answer whose text
- * now lies wholly on screen, with the box of its text.
+ * Runs in the page: returns every answer not yet measured (by its place in the
+ * list of shown answers) whose text lies wholly in sight as the page stands;
+ * only when none does is the first of them scrolled into view, as a student
+ * would scroll to it, the page and any sideways row around it alike.
  */
 export function answerTextBoxes({ selectors, done }: { selectors: string; done: number[] }): {
   boxes: TextBox[];
@@ -154,8 +155,30 @@ export function answerTextBoxes({ selectors, done }: { selectors: string; done: 
   };
   // Something sticky (the flag dock) may stand over an answer scrolled to the
   // middle of the screen; it is then photographed from the top instead.
+  // A row that scrolls sideways (where the engine gives its cells their full
+  // size) clips what lies past its edge, though the page's hit test there
+  // still lands on the card around it: the text must lie within every
+  // clipping box it sits in.
+  const clipped = (el: Element, box: { x: number; y: number; width: number; height: number }) => {
+    for (let a = el.parentElement; a && a !== document.body; a = a.parentElement) {
+      const style = getComputedStyle(a);
+      if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
+      const r = a.getBoundingClientRect();
+      const left = r.left + a.clientLeft;
+      const top = r.top + a.clientTop;
+      if (
+        box.x < left - 0.5 ||
+        box.y < top - 0.5 ||
+        box.x + box.width > left + a.clientWidth + 0.5 ||
+        box.y + box.height > top + a.clientHeight + 0.5
+      )
+        return true;
+    }
+    return false;
+  };
   const inSight = (el: Element, box: { x: number; y: number; width: number; height: number } | null) => {
     if (!box || box.y < 0 || box.x < 0 || box.y + box.height > window.innerHeight || box.x + box.width > window.innerWidth) return false;
+    if (clipped(el, box)) return false;
     return [
       [box.x + 1, box.y + 1],
       [box.x + box.width - 1, box.y + box.height - 1],
@@ -165,19 +188,24 @@ export function answerTextBoxes({ selectors, done }: { selectors: string; done: 
       return hit !== null && (el === hit || el.contains(hit) || hit.contains(el));
     });
   };
-  const next = answers.findIndex((el, i) => !done.includes(i) && textBox(el));
+  const inView = () => {
+    const boxes: TextBox[] = [];
+    answers.forEach((el, index) => {
+      const box = done.includes(index) ? null : textBox(el);
+      if (!box || !inSight(el, box)) return;
+      const cls = typeof el.className === 'string' ? `.${el.className.trim().split(/\s+/).join('.')}` : '';
+      const text = (el.textContent ?? '').trim().replace(/\s+/g, ' ').slice(0, 24);
+      boxes.push({ index, name: `${el.tagName.toLowerCase()}${cls} "${text}"`, ...box });
+    });
+    return boxes;
+  };
+  let boxes = inView();
+  const next = boxes.length > 0 ? -1 : answers.findIndex((el, i) => !done.includes(i) && textBox(el));
   if (next >= 0) {
     answers[next].scrollIntoView({ block: 'center', inline: 'nearest' });
     if (!inSight(answers[next], textBox(answers[next]))) answers[next].scrollIntoView({ block: 'start', inline: 'nearest' });
+    boxes = inView();
   }
-  const boxes: TextBox[] = [];
-  answers.forEach((el, index) => {
-    const box = done.includes(index) ? null : textBox(el);
-    if (!box || !inSight(el, box)) return;
-    const cls = typeof el.className === 'string' ? `.${el.className.trim().split(/\s+/).join('.')}` : '';
-    const text = (el.textContent ?? '').trim().replace(/\s+/g, ' ').slice(0, 24);
-    boxes.push({ index, name: `${el.tagName.toLowerCase()}${cls} "${text}"`, ...box });
-  });
   // An answer with no text (an emptied slot) counts as measured.
   const empty = answers.map((el, i) => (textBox(el) ? -1 : i)).filter((i) => i >= 0);
   return { boxes: boxes.concat(empty.map((index) => ({ index, name: '', x: 0, y: 0, width: 0, height: 0 }))), total: answers.length, next };
@@ -227,11 +255,39 @@ export function textContrast(png: PNG, box: { x: number; y: number; width: numbe
   return best;
 }
 
+/** Whether the picture holds nothing but pure black, which the lesson never paints, around a box. */
+function unpainted(png: PNG, box: { x: number; y: number; width: number; height: number }, scale: number): boolean {
+  const x0 = Math.max(0, Math.floor(box.x * scale));
+  const y0 = Math.max(0, Math.floor(box.y * scale));
+  const x1 = Math.min(png.width - 1, Math.ceil((box.x + box.width) * scale));
+  const y1 = Math.min(png.height - 1, Math.ceil((box.y + box.height) * scale));
+  for (let y = y0; y <= y1; y++) {
+    for (let x = x0; x <= x1; x++) {
+      const i = (png.width * y + x) << 2;
+      if (png.data[i] || png.data[i + 1] || png.data[i + 2]) return false;
+    }
+  }
+  return true;
+}
+
 /** The widths the contrast check photographs: a laptop's and a phone's. */
 export const contrastWidths = new Set([1366, 390]);
 
 /** At least this much between an answer's text and what is behind it. */
 export const leastContrast = 4.5;
+
+/**
+ * Runs in the page: resolves once the page has drawn the frame after now, so
+ * a scroll or resize just made is in the picture (WebKit's screenshot shows
+ * the last frame drawn, not the page as it stands). A headless Chromium that
+ * has stopped drawing frames is given up on after a moment.
+ */
+export function framePainted(): Promise<void> {
+  return new Promise((done) => {
+    requestAnimationFrame(() => requestAnimationFrame(() => done()));
+    setTimeout(done, 250);
+  });
+}
 
 /**
  * Photographs the lesson where each answer is on screen and lists every
@@ -240,21 +296,29 @@ export const leastContrast = 4.5;
 export async function contrastProblems(driver: LessonDriver, least = leastContrast): Promise<string[]> {
   if (!driver.screenshot) return [];
   const problems: string[] = [];
-  const done: number[] = [];
+  const done = new Set<number>();
+  const scale = await driver.evaluate(() => window.devicePixelRatio);
   for (;;) {
-    const { boxes, total, next } = await driver.evaluate(answerTextBoxes, { selectors: answerSelectors, done });
+    const { boxes, next } = await driver.evaluate(answerTextBoxes, { selectors: answerSelectors, done: [...done] });
     const measured = boxes.filter((b) => b.width > 0);
+    // One picture serves every answer in sight.
     if (measured.length > 0) {
-      const png = PNG.sync.read(await driver.screenshot());
-      const scale = await driver.evaluate(() => window.devicePixelRatio);
+      await driver.evaluate(framePainted);
+      let png = PNG.sync.read(await driver.screenshot());
+      // WebKit leaves a just-scrolled part of the page black until its tiles
+      // are drawn: the picture is taken again, not the answer excused.
+      for (let retake = 0; retake < 3 && measured.some((box) => unpainted(png, box, scale)); retake++) {
+        await new Promise((r) => setTimeout(r, 300));
+        png = PNG.sync.read(await driver.screenshot());
+      }
       for (const box of measured) {
         const ratio = textContrast(png, box, scale);
         if (ratio < least) problems.push(`${box.name} reads at ${ratio.toFixed(2)}:1, under ${least}:1`);
       }
     }
-    done.push(...boxes.map((b) => b.index));
-    // An answer that never comes wholly on screen (taller than the window) cannot be photographed whole.
-    if (next >= 0 && !done.includes(next)) done.push(next);
-    if (next < 0 || done.length >= total) return problems;
+    for (const b of boxes) done.add(b.index);
+    if (measured.length === 0 && next < 0) return problems;
+    // An answer that never comes wholly into sight (taller than the window) cannot be photographed whole.
+    if (next >= 0) done.add(next);
   }
 }
