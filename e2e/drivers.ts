@@ -394,8 +394,14 @@ export async function webkitDriver(): Promise<LessonDriver> {
       await intoFrame();
     },
     restPointer: () => driver.actions().move({ x: 0, y: 0 }).perform(),
-    // The window's picture: the lesson's frame sits at its top-left corner.
-    screenshot: async () => Buffer.from(await driver.takeScreenshot(), 'base64'),
+    // The lesson's frame alone: the window around it is larger than the
+    // phone sizes, and its picture costs WebKit time by the pixel.
+    screenshot: async () => {
+      await driver.switchTo().defaultContent();
+      const shot = await driver.findElement(By.css('iframe')).takeScreenshot();
+      await intoFrame();
+      return Buffer.from(shot, 'base64');
+    },
     errors: () => evaluate(() => [...((window as unknown as { walkErrors?: string[] }).walkErrors ?? [])], undefined),
     close: async () => {
       await driver.quit().catch(() => undefined);
