@@ -6,6 +6,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { firefoxDriver, oldChromiumDriver, webkitDriver, type LessonDriver } from './drivers';
 import { startLesson, type RunningLesson } from './harness';
+import { contrastProblems, labelProblems } from './visualChecks';
 import { layoutProblems, walkProblems } from './walkChecks';
 
 const sizes = [
@@ -57,6 +58,22 @@ describe.each([
         document.body.append(card);
       });
       expect((await driver.evaluate(layoutProblems, sizes[1][0])).join('\n')).toMatch(/#text in span "冒泡排序.*" spills out of div/);
+
+      // Nor label and contrast measures that cannot see here: a pill squeezed
+      // to a column, and grey on white a shade under 4.5:1 beside one a shade over.
+      await driver.evaluate(() => {
+        const fixture = document.createElement('div');
+        fixture.innerHTML = `
+          <span class="mini-progress-pill" style="width: 30px">第 1 / 2 步</span>
+          <span class="swap-fixed-number" style="all: initial; display: inline-block; margin: 12px; font: 900 40px sans-serif; color: #777777; background: #ffffff; padding: 12px">4</span>
+          <span class="swap-fixed-number" style="all: initial; display: inline-block; margin: 12px; font: 900 40px sans-serif; color: #767676; background: #ffffff; padding: 12px">5</span>`;
+        // Inside the shell, which stands above the page's tinted background layer.
+        (document.querySelector('.interactive-shell') ?? document.body).prepend(fixture);
+      });
+      expect((await driver.evaluate(labelProblems)).join('\n')).toMatch(/mini-progress-pill "第 1 \/ 2 步" breaks over \d lines/);
+      const contrast = (await contrastProblems(driver)).join('\n');
+      expect(contrast).toMatch(/span.swap-fixed-number "4" reads at 4\.4\d:1/);
+      expect(contrast).not.toMatch(/swap-fixed-number "5" reads/);
     } finally {
       await driver.close();
     }
