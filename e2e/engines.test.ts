@@ -24,17 +24,20 @@ afterAll(async () => {
 
 // WebKitGTK's window under a bare X server never becomes the active window,
 // so no focus() call in it takes effect (a button's neither): where focus goes
-// is checked in the engines that can show it.
+// is checked in the engines that can show it. Its pictures of the page come
+// back with a band of pure black (0,0,0, a colour the lesson never paints)
+// across the top, where every answer would read 1:1: contrast is measured
+// from the pictures of the other engines.
 describe.each([
-  ['an old Chromium', oldChromiumDriver, true],
-  ['Firefox ESR', firefoxDriver, true],
-  ['WebKitGTK', webkitDriver, false],
-])('the lesson in %s', { timeout: 900_000 }, (_, launch: () => Promise<LessonDriver>, focus: boolean) => {
+  ['an old Chromium', oldChromiumDriver, true, true],
+  ['Firefox ESR', firefoxDriver, true, true],
+  ['WebKitGTK', webkitDriver, false, false],
+])('the lesson in %s', { timeout: 900_000 }, (_, launch: () => Promise<LessonDriver>, focus: boolean, contrast: boolean) => {
   it('walks every page, level and state at a laptop and a phone size without a fault or an error', async () => {
     const started = Date.now();
     const driver = await launch();
     try {
-      const problems = await walkProblems(driver, lesson.url, { sizes, focus });
+      const problems = await walkProblems(driver, lesson.url, { sizes, focus, contrast });
       console.info(`${driver.engine}: the walk took ${Math.round((Date.now() - started) / 1000)} s`);
       expect(problems).toEqual([]);
 
@@ -71,9 +74,11 @@ describe.each([
         (document.querySelector('.interactive-shell') ?? document.body).prepend(fixture);
       });
       expect((await driver.evaluate(labelProblems)).join('\n')).toMatch(/mini-progress-pill "第 1 \/ 2 步" breaks over \d lines/);
-      const contrast = (await contrastProblems(driver)).join('\n');
-      expect(contrast).toMatch(/span.swap-fixed-number "4" reads at 4\.4\d:1/);
-      expect(contrast).not.toMatch(/swap-fixed-number "5" reads/);
+      if (contrast) {
+        const measured = (await contrastProblems(driver)).join('\n');
+        expect(measured).toMatch(/span.swap-fixed-number "4" reads at 4\.4\d:1/);
+        expect(measured).not.toMatch(/swap-fixed-number "5" reads/);
+      }
     } finally {
       await driver.close();
     }
