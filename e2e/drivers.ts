@@ -41,6 +41,8 @@ export interface LessonDriver {
   setViewport: (width: number, height: number) => Promise<void>;
   /** Moves the pointer off the lesson, so no hover look is measured. */
   restPointer: () => Promise<void>;
+  /** A PNG of what the lesson's viewport shows now, from its top-left corner, at the device pixel ratio. */
+  screenshot?: () => Promise<Buffer>;
   /** Uncaught errors and console errors of the page so far. */
   errors: () => Promise<string[]>;
   close: () => Promise<void>;
@@ -192,6 +194,7 @@ export function playwrightDriver(page: Page): LessonDriver {
     evaluate: (fn, arg) => page.evaluate(fn as (arg: unknown) => Awaited<ReturnType<typeof fn>>, arg),
     setViewport: (width, height) => page.setViewportSize({ width, height }),
     restPointer: () => page.mouse.move(0, 0),
+    screenshot: () => page.screenshot(),
     errors: () => Promise.resolve([...errors]),
     close: () => page.context().close(),
   });
@@ -205,6 +208,7 @@ interface PuppeteerPage {
   evaluate: (fn: string | ((arg: never) => unknown), arg?: unknown) => Promise<unknown>;
   setViewport: (viewport: { width: number; height: number }) => Promise<unknown>;
   mouse: { move: (x: number, y: number) => Promise<void> };
+  screenshot: () => Promise<Uint8Array>;
   on: (event: 'pageerror' | 'console', handler: (event: never) => void) => unknown;
 }
 interface PuppeteerBrowser {
@@ -231,6 +235,7 @@ async function puppeteerDriver(browser: PuppeteerBrowser): Promise<LessonDriver>
     evaluate: async (fn, arg) => (await page.evaluate(fn, arg)) as Awaited<ReturnType<typeof fn>>,
     setViewport: async (width, height) => void (await page.setViewport({ width, height })),
     restPointer: () => page.mouse.move(0, 0),
+    screenshot: async () => Buffer.from(await page.screenshot()),
     errors: () => Promise.resolve([...errors]),
     close: () => browser.close(),
   });
@@ -389,6 +394,14 @@ export async function webkitDriver(): Promise<LessonDriver> {
       await intoFrame();
     },
     restPointer: () => driver.actions().move({ x: 0, y: 0 }).perform(),
+    // The lesson's frame alone: the window around it is larger than the
+    // phone sizes, and its picture costs WebKit time by the pixel.
+    screenshot: async () => {
+      await driver.switchTo().defaultContent();
+      const shot = await driver.findElement(By.css('iframe')).takeScreenshot();
+      await intoFrame();
+      return Buffer.from(shot, 'base64');
+    },
     errors: () => evaluate(() => [...((window as unknown as { walkErrors?: string[] }).walkErrors ?? [])], undefined),
     close: async () => {
       await driver.quit().catch(() => undefined);

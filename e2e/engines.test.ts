@@ -6,6 +6,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { firefoxDriver, oldChromiumDriver, webkitDriver, type LessonDriver } from './drivers';
 import { startLesson, type RunningLesson } from './harness';
+import { contrastProblems, labelProblems } from './visualChecks';
 import { layoutProblems, walkProblems } from './walkChecks';
 
 const sizes = [
@@ -23,17 +24,20 @@ afterAll(async () => {
 
 // WebKitGTK's window under a bare X server never becomes the active window,
 // so no focus() call in it takes effect (a button's neither): where focus goes
-// is checked in the engines that can show it.
+// is checked in the engines that can show it. Its pictures of the page come
+// back with a band of pure black (0,0,0, a colour the lesson never paints)
+// across the top, where every answer would read 1:1: contrast is measured
+// from the pictures of the other engines.
 describe.each([
-  ['an old Chromium', oldChromiumDriver, true],
-  ['Firefox ESR', firefoxDriver, true],
-  ['WebKitGTK', webkitDriver, false],
-])('the lesson in %s', { timeout: 900_000 }, (_, launch: () => Promise<LessonDriver>, focus: boolean) => {
+  ['an old Chromium', oldChromiumDriver, true, true],
+  ['Firefox ESR', firefoxDriver, true, true],
+  ['WebKitGTK', webkitDriver, false, false],
+])('the lesson in %s', { timeout: 900_000 }, (_, launch: () => Promise<LessonDriver>, focus: boolean, contrast: boolean) => {
   it('walks every page, level and state at a laptop and a phone size without a fault or an error', async () => {
     const started = Date.now();
     const driver = await launch();
     try {
-      const problems = await walkProblems(driver, lesson.url, { sizes, focus });
+      const problems = await walkProblems(driver, lesson.url, { sizes, focus, contrast });
       console.info(`${driver.engine}: the walk took ${Math.round((Date.now() - started) / 1000)} s`);
       expect(problems).toEqual([]);
 
@@ -57,6 +61,24 @@ describe.each([
         document.body.append(card);
       });
       expect((await driver.evaluate(layoutProblems, sizes[1][0])).join('\n')).toMatch(/#text in span "冒泡排序.*" spills out of div/);
+
+      // Nor label and contrast measures that cannot see here: a pill squeezed
+      // to a column, and grey on white a shade under 4.5:1 beside one a shade over.
+      await driver.evaluate(() => {
+        const fixture = document.createElement('div');
+        fixture.innerHTML = `
+          <span class="mini-progress-pill" style="width: 30px">第 1 / 2 步</span>
+          <span class="swap-fixed-number" style="all: initial; display: inline-block; margin: 12px; font: 900 40px sans-serif; color: #777777; background: #ffffff; padding: 12px">4</span>
+          <span class="swap-fixed-number" style="all: initial; display: inline-block; margin: 12px; font: 900 40px sans-serif; color: #767676; background: #ffffff; padding: 12px">5</span>`;
+        // Inside the shell, which stands above the page's tinted background layer.
+        (document.querySelector('.interactive-shell') ?? document.body).prepend(fixture);
+      });
+      expect((await driver.evaluate(labelProblems)).join('\n')).toMatch(/mini-progress-pill "第 1 \/ 2 步" breaks over \d lines/);
+      if (contrast) {
+        const measured = (await contrastProblems(driver)).join('\n');
+        expect(measured).toMatch(/span.swap-fixed-number "4" reads at 4\.4\d:1/);
+        expect(measured).not.toMatch(/swap-fixed-number "5" reads/);
+      }
     } finally {
       await driver.close();
     }

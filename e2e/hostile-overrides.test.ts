@@ -5,6 +5,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { lessonInBrowser } from './harness';
+import { layoutProblems } from './walkChecks';
 
 const stage1Key = 'mossbeam.bubbleInteractiveConfig.v1';
 const stage2Key = 'mossbeam.bubbleCodeInteractiveConfig.v7';
@@ -278,4 +279,56 @@ describe('hostile overrides in Chromium through the launcher', () => {
       await context.close();
     }
   });
+});
+
+// Texts at their full allowed length that a teacher may write in any script:
+// one unbroken run of Latin, Chinese without a break opportunity other than
+// between its characters, and code, an address and Chinese run together.
+const scripts: Array<[script: string, line: (chars: number) => string]> = [
+  ['an unbroken Latin run', (n) => 'W'.repeat(n)],
+  ['Chinese', (n) => '冒泡排序把较大的数往右送'.repeat(12).slice(0, n)],
+  [
+    'code, an address and Chinese run together',
+    (n) => 'for(int j=0;j<=n-i-1;j++)交换a[j]与a[j+1]，https://example.org/bubble/sort?round=1&step=2'.repeat(3).slice(0, n),
+  ],
+];
+
+const textWidths = [320, 390, 683, 1280];
+
+describe("a teacher's long texts in any script wrap inside their cards", () => {
+  it.each(scripts.flatMap(([script, line]) => [1, 2].map((stage) => [`stage ${stage}: ${script}`, stage, line] as const)))(
+    '%s',
+    async (_, stage, line) => {
+      const stored =
+        stage === 1
+          ? {
+              missionText: line(120),
+              steps: [{ title: line(24), badge: line(20), briefLines: [line(120), line(60)], briefStrong: line(120) }],
+            }
+          : { steps: [{ title: line(24), briefLines: [line(120), line(60)], briefStrong: line(120) }] };
+      const context = await shared.browser.newContext({ viewport: { width: 1280, height: 800 } });
+      try {
+        const page = await context.newPage();
+        await page.goto(shared.lesson.url);
+        await page.evaluate(
+          ([key, text]) => window.localStorage.setItem(key, text),
+          [stage === 1 ? stage1Key : stage2Key, JSON.stringify(stored)],
+        );
+        await page
+          .locator('.trial-stage-card')
+          .nth(stage - 1)
+          .click();
+        expect(await page.locator('h1').textContent()).toBe(line(24));
+        if (stage === 1) expect(await page.locator('.interactive-stage-mission strong').textContent()).toBe(line(120));
+        const problems: string[] = [];
+        for (const width of textWidths) {
+          await page.setViewportSize({ width, height: 800 });
+          for (const p of await page.evaluate(layoutProblems, width)) problems.push(`at ${width} px: ${p}`);
+        }
+        expect(problems).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    },
+  );
 });

@@ -6,6 +6,7 @@ import type { LessonDriver } from './drivers';
 import { holdStill, lessonStates, stage3Level2States, type LessonState } from './lessonWalk';
 import { studentProblems } from './studentChecks';
 import { keyboardProblems } from './keyboardChecks';
+import { contrastProblems, contrastWidths, labelProblems } from './visualChecks';
 
 /**
  * Runs in the page and lists what a student would see spill or break:
@@ -183,6 +184,8 @@ export interface WalkOptions {
   reducedMotion?: boolean;
   /** Where keyboard focus rests is checked (unless the engine cannot show it). */
   focus?: boolean;
+  /** Answers' contrast is measured from the engine's pictures (unless its pictures cannot be trusted). */
+  contrast?: boolean;
   /** Further checks at a state and size, e.g. an accessibility audit. */
   extra?: (state: LessonState, width: number, height: number) => Promise<string[]>;
 }
@@ -224,6 +227,9 @@ export async function walkProblems(driver: LessonDriver, url: string, options: W
         problems.push(`${at}: ${p}`);
       }
       for (const p of await keyboardProblems(driver, state, options.focus ?? true)) problems.push(`${at}: ${p}`);
+      for (const p of await driver.evaluate(labelProblems)) problems.push(`${at}: ${p}`);
+      if ((options.contrast ?? true) && contrastWidths.has(width))
+        for (const p of await contrastProblems(driver)) problems.push(`${at}: ${p}`);
       if (options.extra) for (const p of await options.extra(state, width, height)) problems.push(`${at}: ${p}`);
     }
   }
