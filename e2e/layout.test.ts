@@ -31,6 +31,18 @@ const auditedWidths = new Set([1280, 390]);
 
 const shared = lessonInBrowser();
 
+/** Stage 1's first level at a laptop's size, held still: where the measures prove they see a forced fault. */
+async function stage1Held() {
+  const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const page = await context.newPage();
+  const driver = playwrightDriver(page);
+  await driver.goto(shared.lesson.url);
+  await driver.click({ text: '第一阶段：看懂冒泡过程' });
+  await page.getByText('本阶段任务').waitFor();
+  await holdStill(driver);
+  return { context, page, driver };
+}
+
 describe('the lesson at every screen size', () => {
   it(
     'walks every page, level and state without spills, broken rows, controls out of reach, accessibility faults or errors',
@@ -50,13 +62,7 @@ describe('the lesson at every screen size', () => {
   );
 
   it('the measure itself sees a spilled row, a split array and a covered number', async () => {
-    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 } });
-    const page = await context.newPage();
-    const driver = playwrightDriver(page);
-    await driver.goto(shared.lesson.url);
-    await driver.click({ text: '第一阶段：看懂冒泡过程' });
-    await page.getByText('本阶段任务').waitFor();
-    await holdStill(driver);
+    const { context, page, driver } = await stage1Held();
     expect(await page.evaluate(layoutProblems, 1280)).toEqual([]);
     // Force the faults the walk guards against and make sure each is reported.
     await page.addStyleTag({
@@ -96,13 +102,7 @@ describe('the lesson at every screen size', () => {
   );
 
   it('the label and contrast measures see a broken pill, a covered number, a dimmed answer and 4.48:1', async () => {
-    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 } });
-    const page = await context.newPage();
-    const driver = playwrightDriver(page);
-    await driver.goto(shared.lesson.url);
-    await driver.click({ text: '第一阶段：看懂冒泡过程' });
-    await page.getByText('本阶段任务').waitFor();
-    await holdStill(driver);
+    const { context, page, driver } = await stage1Held();
     expect(await page.evaluate(labelProblems)).toEqual([]);
     expect(await contrastProblems(driver)).toEqual([]);
 
