@@ -1,4 +1,4 @@
-import { Activity, useEffect, useRef, useState, type ReactNode } from 'react';
+import { Activity, useEffect, useEffectEvent, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { ErrorBoundary } from '../kit/ErrorBoundary';
 
@@ -37,10 +37,7 @@ export function WarmUp({ screens, onDone }: WarmUpProps) {
   const [drawing, setDrawing] = useState(false);
   const [drawn] = useState(() => document.createElement('div'));
   const box = useRef<HTMLDivElement>(null);
-  const onDoneRef = useRef(onDone);
-  useEffect(() => {
-    onDoneRef.current = onDone;
-  });
+  const done = useEffectEvent(onDone);
 
   useEffect(() => whenIdle(() => setDrawing(true)), []);
 
@@ -60,7 +57,7 @@ export function WarmUp({ screens, onDone }: WarmUpProps) {
         copy.remove();
         next += 1;
       }
-      if (next === screens.length) onDoneRef.current();
+      if (next === screens.length) done();
       else cancel = whenIdle(layOutNext);
     });
     return () => cancel();
