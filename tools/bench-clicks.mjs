@@ -24,6 +24,7 @@
 import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { runnerImport } from 'vite';
 import { serveSites } from './bench-serve.mjs';
 import { summariseTrace } from './bench-trace.mjs';
 import { launchChromium } from './debian-chromium.mjs';
@@ -39,8 +40,9 @@ const rate = Number(process.env.BENCH_CLICKS_RATE ?? 4);
 const traceDir = process.env.BENCH_CLICKS_TRACE;
 const readMs = Number(process.env.BENCH_CLICKS_READ_MS ?? 4000);
 
-// ---- The walk. Kept here rather than shared with the end-to-end tests so that
-// the figures stay comparable while the tests change. Each step clicks the
+// ---- The walk. Its steps are kept here rather than shared with the end-to-end
+// walk so that the figures stay comparable while the tests change; its answers
+// come from the one table of the lesson's solutions. Each step clicks the
 // button of that accessible name and waits for what the click brings.
 // `inLevel` marks the clicks a student makes inside a level, as against the
 // page switches. A page switch also names what marks the new page in `drawn`:
@@ -50,6 +52,14 @@ const readMs = Number(process.env.BENCH_CLICKS_READ_MS ?? 4000);
 // The home page is entered twice: once to click at once, as the first click of
 // a page that has just painted, and then read for a while, as a student does,
 // before each stage is chosen.
+
+const { module: answers } = await runnerImport(new URL('../e2e/solutions.ts', import.meta.url).pathname, {
+  configFile: false,
+  logLevel: 'error',
+});
+const [stage1Level1] = answers.stage1[0];
+const stage2Level1 = answers.stage2Lines[1];
+const { stage3 } = answers;
 
 const button = (name) => (page) => page.getByRole('button', { name, exact: typeof name === 'string' });
 const shown = (selector, hasText) => (page) =>
@@ -74,21 +84,21 @@ const lessonWalk = [
   pageSwitch('home → stage 1', /第一阶段：看懂冒泡过程/, ['.interactive-kicker', '第 1 / 7 关']),
   step('stage 1: open "⚙ 设置"', '⚙ 设置', shown('.interactive-settings-panel')),
   step('stage 1: close "⚙ 设置"', '⚙ 设置', gone('.interactive-settings-panel')),
-  step('stage 1: a wrong number', '数字 5', shown('.interactive-status-line.wrong')),
+  ...pick('stage 1: a wrong number', stage1Level1.wrong, shown('.interactive-status-line.wrong')),
   step('stage 1: "重新操作"', '重新操作', gone('.interactive-status-line')),
-  step('stage 1: the right number', '数字 8', shown('.interactive-status-line.correct')),
+  ...pick('stage 1: the right number', stage1Level1.right, shown('.interactive-status-line.correct')),
   pageSwitch('stage 1: "下一关"', '下一关', ['.interactive-kicker', '第 2 / 7 关']),
   { home: true, read: true },
   pageSwitch('home → stage 2', /第二阶段：代码互动拼装/, ['h1', '第 1 关：代码暗语']),
-  ...pick('stage 2: a wrong line', ['a[j+1]', '>', 'a[j]'], shown('.interactive-status-line.wrong')),
+  ...pick('stage 2: a wrong line', stage2Level1.wrong, shown('.interactive-status-line.wrong')),
   step('stage 2: "重新拼装"', '重新拼装', gone('.interactive-status-line')),
-  ...pick('stage 2: the right line', ['a[j]', '>', 'a[j+1]'], shown('.interactive-status-line.correct')),
+  ...pick('stage 2: the right line', stage2Level1.right, shown('.interactive-status-line.correct')),
   pageSwitch('stage 2: "下一关"', '下一关', ['h1', '第 2 关：交换译码']),
   { home: true, read: true },
   pageSwitch('home → stage 3', /第三阶段：冒泡升级/, ['h1', '第 1 关：第 3 轮以后还会变吗？']),
-  ...pick('stage 3: a wrong row', ['3', '5', '6', '8', '7'], shown('.upgrade-feedback.wrong')),
-  ...pick('stage 3: the right fix', ['第3轮第4个位置：8', '7', '第3轮第5个位置：7', '8'], shown('.upgrade-feedback.correct')),
-  step('stage 3: "结束排序"', '结束排序', shown('[data-next-button]')),
+  ...pick('stage 3: a wrong row', stage3.wrongRound3, shown('.upgrade-feedback.wrong')),
+  ...pick('stage 3: the right fix', stage3.fixRound3, shown('.upgrade-feedback.correct')),
+  step(`stage 3: "${stage3.endSort}"`, stage3.endSort, shown('[data-next-button]')),
   pageSwitch('stage 3: "下一关"', '下一关', ['h1', '第 2 关：监视器监视交换变化']),
 ];
 
