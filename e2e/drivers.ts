@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { brotliDecompressSync } from 'node:zlib';
 import type { Page } from 'playwright-core';
+import { PNG } from 'pngjs';
 import puppeteerBidi from 'puppeteer-core-bidi';
 import { Builder, By, type WebDriver } from 'selenium-webdriver';
 
@@ -24,6 +25,14 @@ export interface Target {
   text?: string;
   /** Which of several matches; without it the target must be unique. */
   nth?: number;
+}
+
+/** A part of the viewport, in CSS pixels from its top-left corner. */
+export interface Clip {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
 }
 
 export interface LessonDriver {
@@ -41,8 +50,12 @@ export interface LessonDriver {
   setViewport: (width: number, height: number) => Promise<void>;
   /** Moves the pointer off the lesson, so no hover look is measured. */
   restPointer: () => Promise<void>;
-  /** A PNG of what the lesson's viewport shows now, from its top-left corner, at the device pixel ratio. */
-  screenshot?: () => Promise<Buffer>;
+  /**
+   * A PNG of what the lesson's viewport shows now, at the device pixel ratio:
+   * all of it from its top-left corner, or only the part `clip` names (in CSS
+   * pixels of the viewport), which costs the engine far less to draw and the test to read.
+   */
+  screenshot?: (clip?: Clip) => Promise<Buffer>;
   /** Uncaught errors and console errors of the page so far. */
   errors: () => Promise<string[]>;
   close: () => Promise<void>;
@@ -194,7 +207,7 @@ export function playwrightDriver(page: Page): LessonDriver {
     evaluate: (fn, arg) => page.evaluate(fn as (arg: unknown) => Awaited<ReturnType<typeof fn>>, arg),
     setViewport: (width, height) => page.setViewportSize({ width, height }),
     restPointer: () => page.mouse.move(0, 0),
-    screenshot: () => page.screenshot(),
+    screenshot: (clip) => page.screenshot(clip && { clip }),
     errors: () => Promise.resolve([...errors]),
     close: () => page.context().close(),
   });
@@ -208,7 +221,7 @@ interface PuppeteerPage {
   evaluate: (fn: string | ((arg: never) => unknown), arg?: unknown) => Promise<unknown>;
   setViewport: (viewport: { width: number; height: number }) => Promise<unknown>;
   mouse: { move: (x: number, y: number) => Promise<void> };
-  screenshot: () => Promise<Uint8Array>;
+  screenshot: (options?: { clip: Clip }) => Promise<Uint8Array>;
   on: (event: 'pageerror' | 'console', handler: (event: never) => void) => unknown;
 }
 interface PuppeteerBrowser {
@@ -235,7 +248,12 @@ async function puppeteerDriver(browser: PuppeteerBrowser): Promise<LessonDriver>
     evaluate: async (fn, arg) => (await page.evaluate(fn, arg)) as Awaited<ReturnType<typeof fn>>,
     setViewport: async (width, height) => void (await page.setViewport({ width, height })),
     restPointer: () => page.mouse.move(0, 0),
-    screenshot: async () => Buffer.from(await page.screenshot()),
+    // Puppeteer places a clip on the document, not on the viewport.
+    screenshot: async (clip) => {
+      if (!clip) return Buffer.from(await page.screenshot());
+      const [x, y] = (await page.evaluate('[window.scrollX, window.scrollY]')) as [number, number];
+      return Buffer.from(await page.screenshot({ clip: { ...clip, x: clip.x + x, y: clip.y + y } }));
+    },
     errors: () => Promise.resolve([...errors]),
     close: () => browser.close(),
   });
@@ -325,6 +343,19 @@ async function answering(url: string, timeoutMs: number) {
   }
 }
 
+/** The part `clip` (in CSS pixels) of a PNG taken at `scale` device pixels to one. */
+function cut(shot: Buffer, clip: Clip, scale: number): Buffer {
+  const whole = PNG.sync.read(shot);
+  const x = Math.round(clip.x * scale);
+  const y = Math.round(clip.y * scale);
+  const part = new PNG({
+    width: Math.min(Math.round(clip.width * scale), whole.width - x),
+    height: Math.min(Math.round(clip.height * scale), whole.height - y),
+  });
+  PNG.bitblt(whole, part, x, y, part.width, part.height, 0, 0);
+  return PNG.sync.write(part);
+}
+
 export async function webkitDriver(): Promise<LessonDriver> {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
@@ -396,11 +427,12 @@ export async function webkitDriver(): Promise<LessonDriver> {
     restPointer: () => driver.actions().move({ x: 0, y: 0 }).perform(),
     // The lesson's frame alone: the window around it is larger than the
     // phone sizes, and its picture costs WebKit time by the pixel.
-    screenshot: async () => {
+    // WebDriver photographs whole elements only: a part is cut out of the frame's picture.
+    screenshot: async (clip) => {
       await driver.switchTo().defaultContent();
-      const shot = await driver.findElement(By.css('iframe')).takeScreenshot();
+      const shot = Buffer.from(await driver.findElement(By.css('iframe')).takeScreenshot(), 'base64');
       await intoFrame();
-      return Buffer.from(shot, 'base64');
+      return clip ? cut(shot, clip, await evaluate(() => window.devicePixelRatio)) : shot;
     },
     errors: () => evaluate(() => [...((window as unknown as { walkErrors?: string[] }).walkErrors ?? [])], undefined),
     close: async () => {

@@ -3,7 +3,7 @@
 // is drawn behind them (measured from the screen's own pixels), and controls
 // a fingertip can hit on a touch screen.
 import { PNG } from 'pngjs';
-import type { LessonDriver } from './drivers';
+import type { Clip, LessonDriver } from './drivers';
 
 /**
  * Runs in the page and lists every marker, pill, badge or token whose text
@@ -222,6 +222,9 @@ export function luminance(r: number, g: number, b: number): number {
 
 export const contrastRatio = (a: number, b: number) => (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
 
+/** How far past a text's box the background around it is read, in CSS pixels. */
+const textRing = 3;
+
 /**
  * The contrast of the text drawn in `box` of a screenshot: the background is
  * the median of a ring just outside the text's box, the text the pixel
@@ -235,7 +238,7 @@ export function textContrast(png: PNG, box: { x: number; y: number; width: numbe
   };
   const clampX = (x: number) => Math.max(0, Math.min(png.width - 1, Math.round(x * scale)));
   const clampY = (y: number) => Math.max(0, Math.min(png.height - 1, Math.round(y * scale)));
-  const pad = 3;
+  const pad = textRing;
   const x0 = clampX(box.x - pad);
   const y0 = clampY(box.y - pad);
   const x1 = clampX(box.x + box.width + pad);
@@ -289,6 +292,16 @@ export function framePainted(): Promise<void> {
   });
 }
 
+/** The whole CSS pixels of the viewport that hold every box with the ring `textContrast` reads around it. */
+function around(boxes: readonly Clip[], [width, height]: readonly number[]): Clip {
+  const ring = textRing + 1;
+  const x = Math.max(0, Math.floor(Math.min(...boxes.map((b) => b.x)) - ring));
+  const y = Math.max(0, Math.floor(Math.min(...boxes.map((b) => b.y)) - ring));
+  const right = Math.min(width, Math.ceil(Math.max(...boxes.map((b) => b.x + b.width)) + ring));
+  const bottom = Math.min(height, Math.ceil(Math.max(...boxes.map((b) => b.y + b.height)) + ring));
+  return { x, y, width: right - x, height: bottom - y };
+}
+
 /**
  * Photographs the lesson where each answer is on screen and lists every
  * answer whose text reads under `least` against its background.
@@ -297,21 +310,25 @@ export async function contrastProblems(driver: LessonDriver, least = leastContra
   if (!driver.screenshot) return [];
   const problems: string[] = [];
   const done = new Set<number>();
-  const scale = await driver.evaluate(() => window.devicePixelRatio);
+  const [scale, ...viewport] = await driver.evaluate(() => [window.devicePixelRatio, window.innerWidth, window.innerHeight]);
   for (;;) {
     const { boxes, next } = await driver.evaluate(answerTextBoxes, { selectors: answerSelectors, done: [...done] });
     const measured = boxes.filter((b) => b.width > 0);
-    // One picture serves every answer in sight.
+    // One picture serves every answer in sight: of the part of the screen
+    // that holds them and the ring around each, which is all that is read.
     if (measured.length > 0) {
+      const clip = around(measured, viewport);
+      const inClip = measured.map((box) => ({ ...box, x: box.x - clip.x, y: box.y - clip.y }));
+      const shoot = async () => PNG.sync.read(await driver.screenshot!(clip));
       await driver.evaluate(framePainted);
-      let png = PNG.sync.read(await driver.screenshot());
+      let png = await shoot();
       // WebKit leaves a just-scrolled part of the page black until its tiles
       // are drawn: the picture is taken again, not the answer excused.
-      for (let retake = 0; retake < 3 && measured.some((box) => unpainted(png, box, scale)); retake++) {
+      for (let retake = 0; retake < 3 && inClip.some((box) => unpainted(png, box, scale)); retake++) {
         await new Promise((r) => setTimeout(r, 300));
-        png = PNG.sync.read(await driver.screenshot());
+        png = await shoot();
       }
-      for (const box of measured) {
+      for (const box of inClip) {
         const ratio = textContrast(png, box, scale);
         if (ratio < least) problems.push(`${box.name} reads at ${ratio.toFixed(2)}:1, under ${least}:1`);
       }
