@@ -2,7 +2,10 @@
 // layout a student sees (nothing spills, arrays stay on one line, the flag
 // buttons stay in reach) and what they meet beyond it (focus, finger-sized
 // controls, motion that stops), plus any uncaught or console error.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import type { LessonDriver } from './drivers';
+import { repoRoot } from './harness';
 import { holdStill, lessonStates, stage3Level2States, type LessonState } from './lessonWalk';
 import { studentProblems } from './studentChecks';
 import { keyboardProblems } from './keyboardChecks';
@@ -190,6 +193,18 @@ export interface WalkOptions {
   extra?: (state: LessonState, width: number, height: number) => Promise<string[]>;
 }
 
+/** Where the walk keeps a picture of each state and size it found a fault in. */
+export const faultPictures = join(repoRoot, 'build', 'walk-faults');
+
+/** Keeps a picture of what the engine shows now, for the student's eye on a fault; returns where. */
+async function keepPicture(driver: LessonDriver, name: string): Promise<string> {
+  if (!driver.screenshot) return `no picture (${driver.engine} takes none)`;
+  const file = join(faultPictures, `${driver.engine.replace(/[^\w.-]+/g, '-')}-${name}.png`);
+  mkdirSync(faultPictures, { recursive: true });
+  writeFileSync(file, await driver.screenshot());
+  return file;
+}
+
 /** Walks the whole lesson by clicks and lists every problem met, each with its state and size. */
 export async function walkProblems(driver: LessonDriver, url: string, options: WalkOptions): Promise<string[]> {
   const problems: string[] = [];
@@ -218,6 +233,7 @@ export async function walkProblems(driver: LessonDriver, url: string, options: W
     for (const [width, height] of options.sizes) {
       await driver.setViewport(width, height);
       const at = `${state.name} at ${width}×${height}`;
+      const before = problems.length;
       for (const p of await driver.evaluate(layoutProblems, width)) problems.push(`${at}: ${p}`);
       if (stage3Level2States.has(state.name)) {
         const reach = await driver.evaluate(flagChoiceOutOfReach);
@@ -231,6 +247,8 @@ export async function walkProblems(driver: LessonDriver, url: string, options: W
       if ((options.contrast ?? true) && contrastWidths.has(width))
         for (const p of await contrastProblems(driver)) problems.push(`${at}: ${p}`);
       if (options.extra) for (const p of await options.extra(state, width, height)) problems.push(`${at}: ${p}`);
+      if (problems.length > before)
+        problems.push(`${at}: as the walk saw it, ${await keepPicture(driver, `${state.name}-${width}x${height}`)}`);
     }
   }
   for (const e of await driver.errors()) problems.push(`${driver.engine} reported an error: ${e}`);
