@@ -480,14 +480,13 @@ describe('finishing and overrides', () => {
       within(screen.getByRole('toolbar', { name: '数组数字' }))
         .getAllByRole('button')
         .map((b) => b.textContent),
-    ).toEqual(['5', '2', '8']);
-    // The text "2" is shown but is not the number 2.
+    ).toEqual(['5', '2', '8', '1', '4']);
     mouseClick(bubble('2'));
     expect(screen.getByText('错误')).toBeInTheDocument();
     pick(8);
     click('下一关');
     expect(heading()).toBe('第 2 关：第一次排查');
-    expect([...document.querySelectorAll('.interactive-brief p')].map((p) => p.textContent)).toEqual(['1', 'two']);
+    expect([...document.querySelectorAll('.interactive-brief p')].map((p) => p.textContent)).toEqual(['第一轮排查从最左边开始。']);
     expect(screen.getByText('🧭 第一次排查')).toBeInTheDocument();
     pick(5, 2);
     expect(screen.getByText('正确')).toBeInTheDocument();

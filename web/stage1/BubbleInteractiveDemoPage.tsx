@@ -1,7 +1,7 @@
 import { Fragment, useMemo, type ComponentType } from 'react';
 import { AudioSettings, playCue, useBackgroundTone } from '../kit/audio';
 import { SettingsPopover } from '../kit/SettingsPopover';
-import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig } from './content';
+import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig, resolveBubbleInteractiveConfig } from './content';
 import {
   ADVANCE_DELAY_MS,
   boardOf,
@@ -54,7 +54,12 @@ export function BubbleInteractiveDemoPage({ builtIn = false, ...props }: BubbleI
 function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageProps & { builtIn: boolean }) {
   const { state, dispatch } = useStage(
     reduce,
-    () => initialState(builtIn ? builtInBubbleInteractiveConfig : loadBubbleInteractiveConfig(), initialSettings),
+    // The content is read and resolved once, each time the stage is entered.
+    () =>
+      initialState(
+        resolveBubbleInteractiveConfig(builtIn ? builtInBubbleInteractiveConfig : loadBubbleInteractiveConfig()),
+        initialSettings,
+      ),
     (before, action, after) => {
       const outcome = clickOutcome(before, action, after);
       if (outcome === null) return;
@@ -103,7 +108,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
       <main className="interactive-stage-card demo-stage-card">
         <div className="interactive-stage-mission">
           <span>本阶段任务</span>
-          <strong>{typeof state.content.missionText === 'string' ? state.content.missionText : ''}</strong>
+          <strong>{state.content.missionText}</strong>
         </div>
         {/* Keyed by level and phase, so every entry starts with fresh elements and animations. */}
         <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>

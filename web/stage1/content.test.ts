@@ -5,10 +5,10 @@ import {
   mergeBubbleInteractiveConfig,
   mergeBubbleInteractiveStep,
   overrideLimits as limits,
+  readLevel,
   resolveBubbleInteractiveConfig,
   type BubbleInteractiveStep,
 } from './content';
-import { readLevel } from './readLevel';
 
 const level = (n: number) => builtIn.steps[n];
 /** A level as the stage plays it, resolved as on entering the stage. */
@@ -153,7 +153,7 @@ describe('mergeBubbleInteractiveStep', () => {
 
   it('takes override phases as they stand where the level has none', () => {
     const phases = [{ candidates: [1, 2] }, null, { candidates: [3, 4] }];
-    expect(mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases }).phases).toBe(phases);
+    expect(mergeBubbleInteractiveStep(level(2), { kind: 'double-fill-two-slots', phases }).phases).toEqual(phases);
   });
 });
 
@@ -193,7 +193,6 @@ describe('size limits of an override', () => {
     ['boundaryHintText', 6, 'boundaryHintText', chars(limits.lineChars), chars(limits.lineChars + 1)],
     ['correctDetail', 0, 'correctDetail', chars(limits.detailChars), chars(limits.detailChars + 1)],
     ['wrongOrderDetail', 1, 'wrongOrderDetail', chars(limits.detailChars), chars(limits.detailChars + 1)],
-    ['nesting inside a field', 0, 'briefLines', [[['x']]], [[[['x']]]]],
     ['nesting inside phases', 2, 'phases', [{ candidates: [1, 8] }], [{ candidates: [[1], 8] }]],
   ])('%s: at the limit it is taken, past it the field keeps its built-in value', (_, n, field, atLimit, pastLimit) => {
     const entry = (value: unknown) => ({ [field]: value, candidateLabel: '换过' });
@@ -274,6 +273,13 @@ describe('a field of the wrong type keeps its built-in value', () => {
     ['a fractional boundaryTargetIndex', 6, { boundaryTargetIndex: 1.5 }],
     ['lockedNumbers as a number', 6, { lockedNumbers: 8 }],
     ['boundaryHintText as a record', 6, { boundaryHintText: { zh: '提示' } }],
+    // One entry of another type refuses the whole list, so no row or answer is played one entry short.
+    ['brief lines holding a number and a record', 0, { briefLines: ['一行', 3, { b: 1 }] }],
+    ['brief lines holding lists', 0, { briefLines: [[['x']]] }],
+    ['a number list holding a record and null', 0, { arrayState: [5, { v: 2 }, null, '8'] }],
+    ['positions holding a fraction and a text', 2, { activeIndexes: [1.5, 2, '3'] }],
+    ['locked numbers holding a list', 6, { lockedNumbers: [[8], 4] }],
+    ['phases holding an entry that is neither a phase nor null', 5, { phases: [{ candidates: [1, 8] }, 'phase'] }],
   ])('%s', (_, n, entry) => {
     const merged = mergeBubbleInteractiveStep(level(n), { ...entry, candidateLabel: '换过' });
     expect(merged).toEqual({ ...level(n), candidateLabel: '换过' });
@@ -399,10 +405,7 @@ describe('a level in play, resolved once on entering the stage', () => {
   // [what, level position, override entry, what the level plays]
   it.each<[string, number, Record<string, unknown>, Record<string, unknown>]>([
     ['briefLines as one text', 0, { briefLines: 'one line' }, { briefLines: ['one line'] }],
-    ['brief lines holding a number and a record', 0, { briefLines: ['一行', 3, { b: 1 }] }, { briefLines: ['一行', '3'] }],
-    ['a number list holding a record and null', 0, { arrayState: [5, { v: 2 }, null, '8'] }, { arrayState: [5, '8'] }],
-    ['positions holding a fraction and a text', 2, { activeIndexes: [1.5, 2, '3'] }, { activeIndexes: [2] }],
-    ['locked numbers holding a list', 6, { lockedNumbers: [[8], 4] }, { lockedNumbers: [4] }],
+    ['a number list holding a number written as text', 0, { arrayState: [5, '8'] }, { arrayState: [5, '8'] }],
     [
       'fields cleared by null',
       2,

@@ -1,12 +1,12 @@
 /**
  * The stage-1 override: the rule of each field it may set (its type, size and
  * default), the laying of it over the built-in levels, and the resolving of the
- * result into the levels as played. Nothing here is ever written back to storage.
+ * result into the levels as played, which the page does once each time the
+ * stage is entered. Nothing here is ever written back to storage.
  */
 import {
   hasOwn,
   isIndexBelow,
-  isList,
   isRecord,
   isTextUpTo,
   listOf,
@@ -26,7 +26,6 @@ import {
   type Reader,
 } from '../kit/override';
 import { builtInBubbleInteractiveConfig, type BubbleInteractiveConfig, type BubbleInteractiveStep } from './levels';
-import { isFillKind, type Level, type PlayedContent, type PlayedLevel } from './readLevel';
 
 export { builtInBubbleInteractiveConfig, LEVEL_KINDS } from './levels';
 export type {
@@ -36,7 +35,6 @@ export type {
   BubbleInteractiveStep,
   ContentNumber,
 } from './levels';
-export type { Level, PlayedContent, PlayedLevel } from './readLevel';
 
 export const BUBBLE_INTERACTIVE_CONFIG_KEY = 'mossbeam.bubbleInteractiveConfig.v1';
 
@@ -65,38 +63,32 @@ export const overrideLimits = {
 
 const limits = overrideLimits;
 
-/**
- * A list up to `entries` long, nested no deeper than the limit, whose entries
- * pass `fits`. An entry of another type is let through: the level in play
- * leaves it out, as it would in a list of the built-in table.
- */
-const listUpTo = (entries: number, fits: (entry: unknown) => boolean): Reader =>
-  listOf(entries, (entry) => nestsWithin(entry, limits.depth - 1) && fits(entry));
-
 /** A number as the content writes it, or as a text: either way as many characters as a bubble holds. */
 const isContentNumber = (value: unknown) =>
   (typeof value === 'number' || typeof value === 'string') && String(value).length <= limits.numberChars;
 const isIndex = isIndexBelow(limits.numbers);
 
-const readNumbers = listUpTo(limits.numbers, (entry) => (typeof entry !== 'number' && typeof entry !== 'string') || isContentNumber(entry));
-const readIndexes = listUpTo(limits.numbers, (entry) => !Number.isInteger(entry) || isIndex(entry));
+/*
+ * A list is taken only when every entry has the type the list holds, as in
+ * stage 2: one entry of another type refuses the whole field, which keeps its
+ * built-in value. Taking the list without that entry would play a row or an
+ * answer the teacher never wrote (one number short, the pair shifted by one),
+ * and a list past its size limit is refused the same way. Checking every entry
+ * also bounds how deep a list can nest, so these fields need no depth limit.
+ */
+const readNumbers = listOf(limits.numbers, isContentNumber);
+const readIndexes = listOf(limits.numbers, isIndex);
 const readNumber: Reader = (value) => (isContentNumber(value) ? value : undefined);
 const readIndex: Reader = (value) => (isIndex(value) ? value : undefined);
 const readLabel = textUpTo(limits.labelChars);
 const isLine = isTextUpTo(limits.lineChars);
+const readLineList = listOf(limits.briefLines, isLine);
 /** One text, shown as one line, or a list of lines. */
-const readBriefLines: Reader = (value) =>
-  isLine(value) ? value : listUpTo(limits.briefLines, (line) => typeof line !== 'string' || isLine(line))(value);
-
-/* How lists are played: without the entries of another type that an override let through. */
-const isShownNumber = (value: unknown) => typeof value === 'number' || typeof value === 'string';
-const numbersOnly = (value: unknown) => (isList(value) ? value.filter(isShownNumber) : []);
-const indexesOnly = (value: unknown) => (isList(value) ? value.filter((entry) => Number.isInteger(entry)) : []);
+const readBriefLines: Reader = (value) => (isLine(value) ? value : readLineList(value));
 /** A single text where a list belongs still shows as one line. */
-const asLines = (value: unknown) =>
-  typeof value === 'string' ? [value] : isList(value) ? value.filter(isShownNumber).map((line) => String(line)) : [];
+const asLines = (value: unknown) => (typeof value === 'string' ? [value] : value);
 
-const numbers = (fallback: unknown[] = []) => optional(readNumbers, fallback, numbersOnly);
+const numbers = (fallback: unknown[] = []) => optional(readNumbers, fallback);
 
 /** The duplicate detail's default: numbers are placed once on the fill kinds, picked once on the others. */
 const duplicateDefault = { fill: '每个数字只能放一次。', pick: '一次排查需要选择两个不同的数字。' };
@@ -110,7 +102,7 @@ const phaseRules = {
   briefLines: optional(readBriefLines, [], asLines),
   briefStrong: optional(readLine, ''),
   arrayState: numbers(),
-  activeIndexes: optional(readIndexes, [0, 1], indexesOnly),
+  activeIndexes: optional(readIndexes, [0, 1]),
   leadingNumbers: numbers(),
   candidates: numbers(),
   correctSlots: numbers(),
@@ -136,7 +128,7 @@ const stepRules = {
   candidateLabel: optional(readLabel, '待放数字'),
   boundaryTargetIndex: optional(readIndex),
   splitAfterIndex: optional(readIndex),
-  lockedNumbers: optional(readNumbers, undefined, numbersOnly),
+  lockedNumbers: optional(readNumbers),
   boundaryLabel: optional(readLabel, '点击下一轮排查终点'),
   boundaryHintText: optional(readLine, '鼠标指向数字会出现小手。点击你认为的终点后，系统会划出锁定区。'),
   wrongOrderDetail: optional(readDetail, '顺序不对，再观察排查方向。'),
@@ -146,33 +138,25 @@ const stepRules = {
 
 const configRules: FieldRules = { missionText: optional(readLine, '') };
 
-const readPhases = listUpTo(limits.phases, () => true);
-
-/** A phase of the override that names only phase fields, each null or within its rule. */
-function phaseStands(phase: unknown): boolean {
-  if (!isRecord(phase)) return true;
-  return Object.keys(phase).every((name) => {
-    const rule = hasOwn(phaseRules, name) ? (phaseRules as FieldRules)[name] : undefined;
-    return rule !== undefined && (phase[name] === null || rule.read(phase[name]) !== undefined);
-  });
-}
+/**
+ * Phases are a list of records (or null, for no phase), by the same rule as
+ * any list. A phase is the one record of lists inside a field, so its nesting
+ * is checked before anything in it is read.
+ */
+const readPhases = listOf(limits.phases, (phase) => phase === null || (isRecord(phase) && nestsWithin(phase, limits.depth - 1)));
 
 export function mergeBubbleInteractiveStep(base: BubbleInteractiveStep, entry: unknown): BubbleInteractiveStep {
   if (!isRecord(entry)) return base;
   const merged = overlay(base, entry, stepRules);
   const given = hasOwn(entry, 'phases') ? entry.phases : undefined;
-  const phases = given === null || given === undefined ? given : (readPhases(given) as unknown[] | undefined);
+  const phases = given === null || given === undefined ? given : (readPhases(given) as Array<Record<string, unknown> | null> | undefined);
   if (Array.isArray(base.phases)) {
     // The level keeps its built-in phase count whatever the override lists.
     const entries = phases ?? [];
     merged.phases = base.phases.map((phase, n) => (phase ? overlay(phase, entries[n], phaseRules) : phase));
-  } else if (phases === null) {
-    merged.phases = null;
   } else if (phases !== undefined) {
-    // Phases the level did not have stand as given, each field within its limit.
-    merged.phases = (given as unknown[]).every(phaseStands)
-      ? (given as BubbleInteractiveStep['phases'])
-      : (phases.map((phase) => (isRecord(phase) ? overlay({}, phase, phaseRules) : phase)) as BubbleInteractiveStep['phases']);
+    // Phases the level did not have are laid over nothing, by the rules of a phase.
+    merged.phases = phases && phases.map((phase) => phase && overlay({}, phase, phaseRules));
   }
   return merged;
 }
@@ -184,6 +168,42 @@ export function mergeBubbleInteractiveConfig(override: unknown): BubbleInteracti
 /** The built-in content with the stored override, if any, laid over it; never fails. */
 export function loadBubbleInteractiveConfig(): BubbleInteractiveConfig {
   return readStoredOverride(BUBBLE_INTERACTIVE_CONFIG_KEY, builtInBubbleInteractiveConfig, mergeBubbleInteractiveConfig);
+}
+
+/* --- The content as played ------------------------------------------------- */
+
+/** The fields whose absence means something in play (nothing is correct, no hand, no divider, nothing locked), so they have no default. */
+type AbsentInPlay = 'targetValue' | 'pointerIndex' | 'boundaryTargetIndex' | 'splitAfterIndex' | 'lockedNumbers';
+type LevelField = Exclude<keyof BubbleInteractiveStep, 'phases'>;
+
+/**
+ * A level as the engine and view play it: every field of the level table at
+ * its value or its default, none cleared, so reading it is a plain lookup.
+ */
+export type Level = { [Field in Exclude<LevelField, AbsentInPlay>]-?: NonNullable<BubbleInteractiveStep[Field]> } & {
+  [Field in AbsentInPlay]?: NonNullable<BubbleInteractiveStep[Field]>;
+} & {
+  /** How many phases the level lists (0 when it has none). */
+  phaseCount: number;
+};
+
+export type PlayedLevel = Level & {
+  /** The level as played in each of its phases, the phase already laid over it; null for an entry that is no phase. */
+  phases: Array<Level | null>;
+};
+
+export interface PlayedContent {
+  missionText: string;
+  steps: PlayedLevel[];
+}
+
+export function isFillKind(kind: string): boolean {
+  return kind === 'fill-two-slots' || kind === 'double-fill-two-slots';
+}
+
+/** The level as played now: only the two-phase kind plays its phases, and a missing phase leaves the level as it stands. */
+export function readLevel(level: PlayedLevel, phase: Level | null | undefined): Level {
+  return level.kind === 'double-fill-two-slots' && phase ? phase : level;
 }
 
 /** A level as played: its fields at their defaults, and each of its phases laid over it. */

@@ -1,4 +1,9 @@
-import { builtInBubbleInteractiveConfig, mergeBubbleInteractiveConfig, type BubbleInteractiveConfig } from './content';
+import {
+  builtInBubbleInteractiveConfig,
+  mergeBubbleInteractiveConfig,
+  resolveBubbleInteractiveConfig,
+  type BubbleInteractiveConfig,
+} from './content';
 import {
   canGoPrevious,
   canReset,
@@ -21,7 +26,7 @@ import {
 const defaults = { soundEffectsEnabled: true, backgroundMusicEnabled: false, autoNextEnabled: false };
 
 function start(config: BubbleInteractiveConfig = builtInBubbleInteractiveConfig, settings = defaults): StageState {
-  return initialState(config, settings);
+  return initialState(resolveBubbleInteractiveConfig(config), settings);
 }
 
 function run(state: StageState, ...actions: StageAction[]): StageState {

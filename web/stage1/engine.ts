@@ -6,9 +6,7 @@
 import type { CueName } from '../kit/audio';
 import { initialSettingsState, reduceSettings, type LessonSettings, type SettingsAction } from '../kit/SettingsPopover';
 import { verdict, type Verdict } from '../kit/StatusLine';
-import { resolveBubbleInteractiveConfig } from './content';
-import { LEVEL_KINDS, type BubbleInteractiveConfig, type ContentNumber } from './levels';
-import { isFillKind, readLevel, type Level, type PlayedContent } from './readLevel';
+import { isFillKind, LEVEL_KINDS, readLevel, type ContentNumber, type Level, type PlayedContent } from './content';
 
 /** How the answer on show stands; "wrong-order" only on a sequence, "duplicate" only on a sequence or slots. */
 export type LevelStatus = 'idle' | 'correct' | 'wrong' | 'wrong-order' | 'duplicate';
@@ -68,10 +66,10 @@ const clearedLevel = {
   autoAdvancePending: false,
 } as const satisfies Partial<StageState>;
 
-/** The content is resolved here, once each time the stage is entered. */
-export function initialState(content: BubbleInteractiveConfig, settings: LessonSettings): StageState {
+/** The content comes resolved, as the page reads it once each time the stage is entered. */
+export function initialState(content: PlayedContent, settings: LessonSettings): StageState {
   return {
-    content: resolveBubbleInteractiveConfig(content),
+    content,
     levelIndex: 0,
     phaseIndex: 0,
     ...clearedLevel,
@@ -90,9 +88,7 @@ export function currentStep(state: StageState) {
 /** The level as played now: for the two-phase kind, overlaid by its current phase. */
 export function phaseLevel(state: StageState): Level {
   const step = currentStep(state);
-  // A level of any other kind is read as it stands.
-  const phase = Array.isArray(step.phases) ? step.phases[state.phaseIndex] : undefined;
-  return readLevel(step, phase);
+  return readLevel(step, step.phases[state.phaseIndex]);
 }
 
 export function isSolved(state: StageState): boolean {
@@ -110,7 +106,7 @@ export function isLastLevel(state: StageState): boolean {
 /** Where the next button (or the automatic advance) leads from here. */
 export function nextMove(state: StageState): 'phase' | 'level' | 'finish' {
   const step = currentStep(state);
-  if (step.kind === 'double-fill-two-slots' && Array.isArray(step.phases) && state.phaseIndex < step.phases.length - 1) {
+  if (step.kind === 'double-fill-two-slots' && state.phaseIndex < step.phases.length - 1) {
     return 'phase';
   }
   return isLastLevel(state) ? 'finish' : 'level';

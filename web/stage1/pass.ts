@@ -3,8 +3,7 @@
  * the student's compare-and-swap, and the whole pass step by step for the
  * replay. Pure functions of the content and the page state.
  */
-import type { ContentNumber } from './content';
-import type { Level, PlayedContent } from './readLevel';
+import type { ContentNumber, Level, PlayedContent } from './content';
 
 /** A number of a row, with the position it held before the pair was put back. */
 export interface RowEntry {
