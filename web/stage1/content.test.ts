@@ -5,7 +5,7 @@ import {
   mergeBubbleInteractiveConfig,
   mergeBubbleInteractiveStep,
   overrideLimits as limits,
-  readLevel,
+  applyPhase,
   resolveBubbleInteractiveConfig,
   type BubbleInteractiveStep,
 } from './content';
@@ -332,13 +332,13 @@ describe('a two-phase level in play', () => {
     ['a phase that is no record', { ...twoPhase, phases: [['x'] as never, phase0] }, 0],
   ])('plays the level as it stands for %s', (_, step, n) => {
     const played = play(step);
-    expect(readLevel(played, played.phases[n])).toBe(played);
+    expect(applyPhase(played, played.phases[n])).toBe(played);
   });
 
   it('takes exactly the eleven phase fields and keeps the level own fields', () => {
     const withLabels = { ...twoPhase, slotLabel: 'S', briefStrong: 'level strong' };
     const played = play(withLabels);
-    const result = readLevel(played, played.phases[0]);
+    const result = applyPhase(played, played.phases[0]);
     const { phases, ...own } = played;
     expect(phases).toHaveLength(2);
     expect(result).toEqual({ ...own, ...phase0 });
@@ -360,7 +360,7 @@ describe('a two-phase level in play', () => {
       phases: [{ briefLines: ['only lines'] }],
     };
     const played = play(step);
-    const result = readLevel(played, played.phases[0]);
+    const result = applyPhase(played, played.phases[0]);
     expect(result.briefLines).toEqual(['only lines']);
     expect([result.briefStrong, result.candidates, result.arrayState, result.activeIndexes, result.duplicateDetail]).toEqual([
       '',

@@ -202,7 +202,7 @@ export function isFillKind(kind: string): boolean {
 }
 
 /** The level as played now: only the two-phase kind plays its phases, and a missing phase leaves the level as it stands. */
-export function readLevel(level: PlayedLevel, phase: Level | null | undefined): Level {
+export function applyPhase(level: PlayedLevel, phase: Level | null | undefined): Level {
   return level.kind === 'double-fill-two-slots' && phase ? phase : level;
 }
 

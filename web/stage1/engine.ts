@@ -6,7 +6,7 @@
 import type { CueName } from '../kit/audio';
 import { initialSettingsState, reduceSettings, type LessonSettings, type SettingsAction } from '../kit/SettingsPopover';
 import { verdict, type Verdict } from '../kit/StatusLine';
-import { isFillKind, LEVEL_KINDS, readLevel, type ContentNumber, type Level, type PlayedContent } from './content';
+import { isFillKind, LEVEL_KINDS, applyPhase, type ContentNumber, type Level, type PlayedContent } from './content';
 
 /** How the answer on show stands; "wrong-order" only on a sequence, "duplicate" only on a sequence or slots. */
 export type LevelStatus = 'idle' | 'correct' | 'wrong' | 'wrong-order' | 'duplicate';
@@ -88,7 +88,7 @@ export function currentStep(state: StageState) {
 /** The level as played now: for the two-phase kind, overlaid by its current phase. */
 export function phaseLevel(state: StageState): Level {
   const step = currentStep(state);
-  return readLevel(step, step.phases[state.phaseIndex]);
+  return applyPhase(step, step.phases[state.phaseIndex]);
 }
 
 export function isSolved(state: StageState): boolean {
