@@ -4,8 +4,9 @@
 // one numbered MOSSBEAM_FAIL_ALLOCATION (the first is 1) fails as it would
 // when memory is exhausted: a throwing form throws std::bad_alloc, a nothrow
 // form returns null. The file named by MOSSBEAM_ALLOC_FAULTS_LOG gets the
-// line "armed" when counting begins and "failed" when the fault is handed
-// out, so that a test can tell which of its trials met one.
+// line "armed" when counting begins and "failed MS" when the fault is
+// handed out (MS: milliseconds since 1970), so that a test can tell which
+// of its trials met one, and when.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,8 +14,10 @@
 #include <atomic>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 namespace {
@@ -53,7 +56,12 @@ const bool handlerInstalled = [] {
 bool failsNow() {
     if (!armed.load() || failing <= 0) return false;
     if (counted.fetch_add(1) + 1 != failing) return false;
-    note("failed\n");
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    char line[64];
+    std::snprintf(line, sizeof line, "failed %lld\n",
+                  static_cast<long long>(now.tv_sec) * 1000 + static_cast<long long>(now.tv_nsec / 1000000));
+    note(line);
     return true;
 }
 
