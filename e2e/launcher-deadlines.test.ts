@@ -3,12 +3,17 @@
 // launcher has descriptors: none of it may keep the browser out for long.
 // And fields sent as a trailer after a chunked body decide nothing.
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { connect, type Socket } from 'node:net';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { lessonFiles } from '../tools/lesson-files.mjs';
-import { distDir, launcherBinary, makeOpenerStandIn } from './harness';
+import { distDir, launcherBinary, makeOpenerStandIn, repoRoot } from './harness';
+
+// The sanitizers check a pointer by writing through a pipe of their own,
+// which a process out of descriptors cannot open: they take every such
+// check for a fault. The flood of sockets therefore runs the release build.
+const releaseBinary = process.env.MOSSBEAM_RELEASE_BIN ?? join(repoRoot, 'build/launcher/mossbeam');
 
 const page = readFileSync(join(distDir, 'index.html'));
 const image = readFileSync(join(distDir, lessonFiles.surveyImage));
@@ -28,14 +33,15 @@ afterAll(() => {
 });
 
 /** Starts the launcher, with a test's length of a deadline second and a limit of open files if asked. */
-async function launch(opts: { secondMs?: number; openFiles?: number } = {}): Promise<Launched> {
+async function launch(opts: { secondMs?: number; openFiles?: number; binary?: string } = {}): Promise<Launched> {
+  const binary = opts.binary ?? launcherBinary;
   const opener = makeOpenerStandIn();
   const env: NodeJS.ProcessEnv = { ...process.env, PATH: opener.pathFirst() };
   if (opts.secondMs) env.MOSSBEAM_TEST_SECOND_MS = String(opts.secondMs);
   const child =
     opts.openFiles === undefined
-      ? spawn(launcherBinary, [], { env, stdio: ['ignore', 'ignore', 'pipe'] })
-      : spawn('sh', ['-c', `ulimit -n ${opts.openFiles} && exec "$0"`, launcherBinary], {
+      ? spawn(binary, [], { env, stdio: ['ignore', 'ignore', 'pipe'] })
+      : spawn('sh', ['-c', `ulimit -n ${opts.openFiles} && exec "$0"`, binary], {
           env,
           stdio: ['ignore', 'ignore', 'pipe'],
         });
@@ -177,7 +183,8 @@ describe('deadlines', () => {
 
 describe('out of descriptors', () => {
   it('keeps its listener while 1,100 sockets are held under a 1,024-descriptor limit, and serves within a second once they go', async () => {
-    const l = await launch({ openFiles: 1024 });
+    expect(existsSync(releaseBinary), `${releaseBinary} is built`).toBe(true);
+    const l = await launch({ openFiles: 1024, binary: releaseBinary });
     const held: Socket[] = [];
     await Promise.all(
       Array.from(
@@ -196,7 +203,6 @@ describe('out of descriptors', () => {
       return Number(fields[11]) + Number(fields[12]);
     };
     await new Promise((r) => setTimeout(r, 500));
-    const { readdirSync } = await import('node:fs');
     expect(readdirSync(`/proc/${l.pid}/fd`).length).toBeGreaterThanOrEqual(1_000);
     // ...and it waits for them without spinning: a second holds well under
     // half a second of its time (in clock ticks of 10 ms).
