@@ -117,7 +117,8 @@ bool concernsListener(const error_code& ec) {
 // The listener. Each connection is handed to one of the I/O contexts, and
 // each context is run by one thread alone: a connection's handlers never
 // run at the same time, with no strand between them (a strand is one more
-// allocation per connection, and Boost's crashes when that one fails).
+// allocation per connection, and when Boost 1.74 cannot allocate the
+// mutex of a new strand, the half-made strand crashes as it is destroyed).
 //
 // Anything that escapes a handler, whether a broken listener, a task that
 // failed or memory run out, ends serving for all: the server can no longer
