@@ -133,13 +133,14 @@ test-windows: windows
 # UndefinedBehaviorSanitizer; any report fails the run. That build keeps its
 # assertions and is optimised and described for debuggers only as far as the
 # sanitizers' reports need (-O1, line tables): it compiles in half the time. The browser, Wine
-# and release tests use the release build.
-test-launcher: $(DIST)/index.html node_modules/.package-lock.json
+# and release tests use the release build, and so does the one launcher test that runs the
+# program out of descriptors, where the sanitizers' own checks cannot work.
+test-launcher: $(DIST)/index.html node_modules/.package-lock.json $(LAUNCHER)
 	cmake -S launcher -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG='-O1 -g1' -DMOSSBEAM_SANITIZE=ON \
 	  -DMOSSBEAM_DIST_DIR=$(DIST) >/dev/null
 	cmake --build $(ASAN_BUILD) -j2
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error
-	MOSSBEAM_BIN=$(ASAN_BUILD)/mossbeam npx vitest run --config vitest.e2e.config.ts $(wildcard $(LAUNCHER_E2E))
+	MOSSBEAM_BIN=$(ASAN_BUILD)/mossbeam MOSSBEAM_RELEASE_BIN=$(LAUNCHER) npx vitest run --config vitest.e2e.config.ts $(wildcard $(LAUNCHER_E2E))
 
 fuzz: $(DIST)/index.html
 	@tools/ensure-packages.sh $(FUZZ_PACKAGES)

@@ -32,7 +32,11 @@ int main() {
         auto root = mossbeam::embeddedFiles().sub("dist");
         if (!root) return fatal("open dist: file does not exist");
 
-        mossbeam::Server server(*root);
+        // The only client is a browser on this same machine, and it needs
+        // cores too: a server that takes them all makes every answer wait
+        // for the client to be scheduled. So half of them, and past four
+        // there is nothing left to gain for four small files.
+        mossbeam::Server server(*root, std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
         if (auto error = server.listen(); !error.empty()) return fatal(error);
 
         const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
@@ -47,12 +51,7 @@ int main() {
             });
         });
 
-        // The only client is a browser on this same machine, and it needs
-        // cores too: a server that takes them all makes every answer wait
-        // for the client to be scheduled. So half of them, and past four
-        // there is nothing left to gain for four small files.
-        unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-        auto result = server.serve(threads);
+        auto result = server.serve();
         if (!result.closed) return fatal(result.error);
         return 0;
     } catch (const std::exception& e) {

@@ -6,7 +6,9 @@
 # winebrowser, which runs the host's xdg-open, here a stand-in that records
 # the address), "/" serves the page document and the script comes with its
 # JavaScript type, a trailer section or chunk line past the limit ends only
-# its own connection, "/shutdown" answers the closing text and the program
+# its own connection, fields in a trailer section decide nothing, a header
+# sent a byte at a time is answered 408 at its 30-second deadline,
+# "/shutdown" answers the closing text and the program
 # exits with status 0, after which the port refuses connections although
 # the browser stand-in is still running.
 # Usage: tools/windows-test.sh PROGRAM.exe DIST_DIR
@@ -61,10 +63,11 @@ echo "windows-test: prefix ready in $((SECONDS - started)) s, from $prefix_from"
 
 # Like a browser that was not running yet, the stand-in outlives the program.
 . "$(dirname "$(realpath "$0")")/stand-in-opener.sh"
-stand_in_opener "$work/opener" "$work/opened.txt" 8
+# It lingers past the slow header's half minute below.
+stand_in_opener "$work/opener" "$work/opened.txt" 60
 
 ran=$SECONDS
-PATH="$work/opener:$PATH" timeout 60 wine "$exe" >"$work/out" 2>"$work/err" &
+PATH="$work/opener:$PATH" timeout 120 wine "$exe" >"$work/out" 2>"$work/err" &
 pid=$!
 
 for _ in $(seq 1 300); do
@@ -77,6 +80,33 @@ opened=$(head -n1 "$work/opened.txt")
 # Wine's URL handler may add a slash to a bare address; the program passed none.
 [[ $opened =~ ^http://127\.0\.0\.1:[0-9]+/?$ ]] || fail "opened an unexpected address: $opened"
 url=${opened%/}
+
+# A header sent a byte every two seconds must be cut off 30 seconds after
+# its first byte, not kept alive by the trickle. It runs beside the other
+# checks and is read after them.
+node --input-type=module - "${url##*:}" >"$work/slow" 2>&1 <<'NODE' &
+import { connect } from 'node:net';
+const port = Number(process.argv[2]);
+const text = `GET / HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n\r\n`;
+const chunks = [];
+let first = 0;
+const socket = connect({ port, host: '127.0.0.1' }, async () => {
+  first = Date.now();
+  for (const c of text) {
+    if (socket.destroyed || socket.writableEnded) return;
+    socket.write(c);
+    await new Promise((r) => setTimeout(r, 2_000));
+  }
+});
+socket.setTimeout(60_000, () => socket.destroy());
+socket.on('data', (d) => chunks.push(d));
+socket.on('error', () => {});
+socket.on('close', () => {
+  const status = /^HTTP\/1\.1 (\d{3}) /.exec(Buffer.concat(chunks).toString('latin1'))?.[1] ?? 'none';
+  console.log(`${status} after ${Math.round((Date.now() - first) / 1000)} s`);
+});
+NODE
+slow=$!
 
 code=$(curl -sS --max-time 10 -o "$work/page" -w '%{http_code} %{content_type}' "$url/") || fail "GET / failed"
 [ "$code" = '200 text/html; charset=utf-8' ] || fail "GET / answered '$code'"
@@ -129,6 +159,49 @@ echo "$hostile" | sed 's/^/windows-test:   /'
 while IFS= read -r line; do
   [[ $line == *': 431 close, then 200 close' ]] || fail "a broken request was not answered as it should be: $line"
 done <<<"$hostile"
+
+# A chunked GET with one field as a trailer, then a second request on the
+# same connection: the answers are those of the request without the field.
+trailers=$(node --input-type=module - "${url##*:}" <<'NODE'
+import { connect } from 'node:net';
+const port = Number(process.argv[2]);
+const host = `Host: 127.0.0.1:${port}\r\n`;
+const chunkedGet = (target, withHost, field) =>
+  `GET ${target} HTTP/1.1\r\n${withHost ? host : ''}Transfer-Encoding: chunked\r\n\r\n1\r\nz\r\n0\r\n${field}\r\n` +
+  `GET / HTTP/1.1\r\n${host}Connection: close\r\n\r\n`;
+const rows = [
+  ['a trailer Range', '/survey_qr.png', true, 'Range: bytes=0-10\r\n'],
+  ['a trailer Host without a Host header', '/', false, host],
+  ['a trailer Connection: close', '/', true, 'Connection: close\r\n'],
+];
+// Sends the bytes, reads until the server closes, gives the status of every answer.
+const exchange = (raw) =>
+  new Promise((resolve) => {
+    const chunks = [];
+    const socket = connect({ port, host: '127.0.0.1' }, () => socket.write(raw));
+    socket.setTimeout(15_000, () => socket.destroy());
+    socket.on('data', (d) => chunks.push(d));
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      const text = Buffer.concat(chunks).toString('latin1');
+      resolve([...text.matchAll(/HTTP\/1\.1 (\d{3}) /g)].map((m) => m[1]).join(' ') || 'none');
+    });
+  });
+for (const [what, target, withHost, field] of rows) {
+  const answers = await exchange(chunkedGet(target, withHost, field));
+  const without = await exchange(chunkedGet(target, withHost, ''));
+  console.log(`${what}: ${answers} (without it: ${without})`);
+}
+NODE
+) || fail "the trailer requests could not be sent"
+echo "$trailers" | sed 's/^/windows-test:   /'
+expected_trailers=$'a trailer Range: 200 200 (without it: 200 200)\na trailer Host without a Host header: 400 (without it: 400)\na trailer Connection: close: 200 200 (without it: 200 200)'
+[ "$trailers" = "$expected_trailers" ] || fail "a trailer field was taken for a header"
+
+wait "$slow" || true
+slow_answer=$(cat "$work/slow")
+echo "windows-test:   a header sent a byte every 2 s: $slow_answer"
+[[ $slow_answer =~ ^408\ after\ (29|30|31|32|33)\ s$ ]] || fail "the slow header was not cut off at its deadline: $slow_answer"
 kill -0 "$pid" 2>/dev/null || fail "the program ended after the broken requests"
 
 code=$(curl -sS --max-time 10 -o "$work/closing" -w '%{http_code}' "$url/shutdown") || fail "GET /shutdown failed"

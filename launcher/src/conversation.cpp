@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -78,6 +80,17 @@ Conversation::Step Conversation::ended() {
     return step;
 }
 
+Conversation::Step Conversation::expired() {
+    if (awaiting() == Awaiting::Request) return ended();
+    return refuse(408);
+}
+
+Conversation::Awaiting Conversation::awaiting() const {
+    if (buffer_.size() == 0 && (!parser_ || !parser_->got_some())) return Awaiting::Request;
+    if (!parser_ || !parser_->is_header_done()) return Awaiting::Header;
+    return Awaiting::Body;
+}
+
 Conversation::Step Conversation::next() { return parse(); }
 
 Conversation::Step Conversation::parse() {
@@ -110,6 +123,7 @@ Conversation::Step Conversation::parse() {
             if (parser_->is_header_done() && !headerChecked_) {
                 headerChecked_ = true;
                 const auto& req = parser_->get();
+                headerFields_ = static_cast<std::size_t>(std::distance(req.begin(), req.end()));
                 // Where a body of doubtful length ends, the next request would
                 // begin at a guess: refuse it and end the connection unread.
                 if (!unambiguousFraming(framingOf(req))) return refuse(400);
@@ -125,6 +139,8 @@ Conversation::Step Conversation::parse() {
     } catch (const std::length_error&) {
         // The parser's fields refuse a name or value too long to hold.
         return refuse(431);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         return refuse(500);
     }
@@ -140,13 +156,24 @@ Conversation::Step Conversation::refuse(unsigned status) {
 }
 
 Conversation::Step Conversation::answer() {
-    const auto& req = parser_->get();
+    // The parser adds the trailer fields to the header's. They arrive after
+    // the body, when whatever sent the request may no longer vouch for them
+    // (a proxy checks the Host of the header block), so none may pass for a
+    // header: not the Host, Origin or Sec-Fetch-Site the checks read, not a
+    // Range, not a Connection that would end or keep the connection.
+    auto& req = parser_->get();
+    auto trailer = req.begin();
+    std::advance(trailer, static_cast<std::ptrdiff_t>(headerFields_));
+    while (trailer != req.end()) trailer = req.erase(trailer);
+
     Step step;
     step.kind = Step::Kind::Answer;
     step.version = req.version();
     try {
         const RequestView view = viewOf(req);
         step.answer = reply(view, route(view, site_));
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         step.answer = errorReply(500, sv(req.method_string()));
     }

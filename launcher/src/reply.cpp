@@ -145,6 +145,11 @@ Reply errorReply(unsigned status, std::string_view method) {
         }
         case 403: return textReply(403, method, "403 Forbidden\n");
         case 404: return textReply(404, method, "404 Not Found\n");
+        case 408: {
+            auto r = textReply(408, method, "408 Request Timeout\n");
+            r.close = true;
+            return r;
+        }
         case 431: {
             auto r = textReply(431, method, "431 Request Header Fields Too Large\n");
             r.close = true;

@@ -1,27 +1,28 @@
 #include "server.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
-#include <boost/asio/bind_executor.hpp>
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/beast/core.hpp>
+#include <boost/beast/core/bind_handler.hpp>
+#include <boost/system/system_error.hpp>
 
 #include "conversation.hpp"
 #include "head.hpp"
@@ -32,15 +33,51 @@ namespace mossbeam {
 namespace net = boost::asio;
 namespace beast = boost::beast;
 using tcp = net::ip::tcp;
-using error_code = beast::error_code;
+using error_code = boost::system::error_code;
+using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// How long a client may keep a connection without moving it on. A browser
+// sends each request whole and opens a new connection when an idle one is
+// closed, so it never meets these; a program that opens connections and
+// keeps them silent, or trickles a request in byte by byte, would
+// otherwise hold a descriptor each for good, and with them lock the
+// browser and "/shutdown" out.
+constexpr std::chrono::seconds idleLimit{60};    // between two requests of a kept-alive connection
+constexpr std::chrono::seconds headerLimit{30};  // a header block, counted from its first byte
+constexpr std::chrono::seconds stallLimit{30};   // a body with no byte coming in, an answer not taken in
 
 // After an answer that ends the connection, what the client still sends is
 // read and dropped for a moment: closing a socket with unread input resets
 // the connection, and the reset can destroy the answer before it is read.
 constexpr auto lingerTime = std::chrono::seconds(1);
 constexpr std::size_t lingerBytes = std::size_t{1024} * 1024;
+
+// Serving ends this long after "/shutdown" is answered, so that the closing
+// text is on the page before the connection goes.
+constexpr auto closeDelay = std::chrono::milliseconds(250);
+
+// While accepting fails for want of descriptors or memory, the listener
+// tries again this often: seldom enough not to spin, soon enough that the
+// browser is served at once when the shortage passes.
+constexpr auto acceptRetry = std::chrono::milliseconds(50);
+
+// The time a client is given for one of the limits above. Only the test
+// build can be told to count them in shorter seconds, so that its tests
+// can reach a deadline without waiting a minute.
+Clock::duration allowed(std::chrono::seconds limit) {
+#ifdef MOSSBEAM_TEST_DEADLINES
+    static const long millisPerSecond = [] {
+        const char* text = std::getenv("MOSSBEAM_TEST_SECOND_MS");
+        long value = text ? std::strtol(text, nullptr, 10) : 0;
+        return value > 0 ? value : 1000;
+    }();
+    return std::chrono::milliseconds(limit.count() * millisPerSecond);
+#else
+    return limit;
+#endif
+}
 
 // The Date of an answer sent now. It changes once a second, and formatting
 // it for every answer would cost more than the rest of a small header.
@@ -77,104 +114,81 @@ bool concernsListener(const error_code& ec) {
 
 }  // namespace
 
-class Session;
-
+// The listener. Each connection is handed to one of the I/O contexts, and
+// each context is run by one thread alone: a connection's handlers never
+// run at the same time, with no strand between them (a strand is one more
+// allocation per connection, and when Boost 1.74 cannot allocate the
+// mutex of a new strand, the half-made strand crashes as it is destroyed).
+//
+// Anything that escapes a handler, whether a broken listener, a task that
+// failed or memory run out, ends serving for all: the server can no longer
+// promise to answer or to end, and the program says so and exits.
 struct Server::Impl {
-    explicit Impl(Store root) : site{std::move(root), 0} {}
+    Impl(Store root, unsigned threads) : site{std::move(root), 0}, contexts(makeContexts(threads)) {}
+
+    static std::vector<std::unique_ptr<net::io_context>> makeContexts(unsigned count) {
+        std::vector<std::unique_ptr<net::io_context>> made;
+        for (unsigned i = 0; i < std::max(count, 1u); ++i) made.push_back(std::make_unique<net::io_context>(1));
+        return made;
+    }
 
     Site site;
-
-    std::mutex mutex;
-    bool closed = false;
-    bool closeScheduled = false;
-    std::string failure;
-    std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
-    std::vector<std::shared_ptr<net::steady_timer>> timers;
-
-    // Declared after everything the handlers touch, so that handlers still
-    // queued when the contexts are destroyed find it all alive.
-    //
-    // One context per serving thread, each run by that thread alone: a
-    // context shared by several threads hands every completion from the
-    // thread that polled it to another one, and those wake-ups cost more
-    // than answering a small request. `ioc` also holds the listener and
-    // the timers; connections are dealt out to all contexts in turn.
-    net::io_context ioc{1};
-    std::vector<std::unique_ptr<net::io_context>> extraContexts;
-    std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
+    std::vector<std::unique_ptr<net::io_context>> contexts;  // the first also holds the listener and the timers
+    tcp::acceptor acceptor{*contexts.front()};
+    net::steady_timer acceptAgain{*contexts.front()};
+    net::steady_timer closeTimer{*contexts.front()};
     std::size_t nextContext = 0;
-    tcp::acceptor acceptor{net::make_strand(ioc)};
-    net::steady_timer acceptRetry{acceptor.get_executor()};
-    std::chrono::milliseconds retryDelay{0};
+    std::atomic<bool> closing{false};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
 
-    net::io_context& contextForNextConnection();
-    bool enroll(const std::shared_ptr<Session>& s);
-    void forget(Session* s);
-    void after(std::chrono::milliseconds delay, std::function<void()> task);
-    void scheduleClose();
-    void close();
-    void fail(std::string reason);
     void accept();
     void onAccept(error_code ec, tcp::socket socket);
+    void scheduleClose();
+    void stop(std::exception_ptr why);
 };
 
-// One connection: carries its conversation's steps out on the socket.
-// Everything it does runs on its own strand.
+// One connection: reads (each read with its deadline), hands the bytes to
+// its conversation, writes what comes back, and closes.
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, Server::Impl& server)
-        : stream_(std::move(socket)), server_(server), talk_(server.site) {}
+        : socket_(std::move(socket)), deadline_(socket_.get_executor()), server_(server), talk_(server.site) {}
 
-    ~Session() { server_.forget(this); }
-
-    void start() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
-            if (!self->server_.enroll(self)) {
-                self->abortNow();
-                return;
-            }
-            self->act(self->talk_.next());
-        });
-    }
-
-    // Ends the connection at once, whatever it is doing.
-    void abort() {
-        net::post(stream_.get_executor(), [self = shared_from_this()] { self->abortNow(); });
-    }
+    void start() { act(talk_.next()); }
 
 private:
-    void abortNow() {
-        aborted_ = true;
-        error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-        stream_.close();
-    }
+    using Awaiting = Conversation::Awaiting;
 
     void act(Conversation::Step step) {
-        if (aborted_) return;
         switch (step.kind) {
-            case Conversation::Step::Kind::Read:
-                stream_.async_read_some(talk_.space(), beast::bind_front_handler(&Session::onRead, shared_from_this()));
-                return;
+            case Conversation::Step::Kind::Read: return read();
             case Conversation::Step::Kind::Continue: {
                 static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
-                net::async_write(stream_, net::buffer(goOn.data(), goOn.size()),
-                                 [self = shared_from_this()](error_code ec, std::size_t) {
-                                     if (ec) return self->abortNow();
-                                     self->act(self->talk_.next());
-                                 });
-                return;
+                return write(net::buffer(goOn.data(), goOn.size()), true);
             }
             case Conversation::Step::Kind::Answer: return send(std::move(step));
             case Conversation::Step::Kind::End: return closeGently();
-            case Conversation::Step::Kind::Drop: return abortNow();
+            case Conversation::Step::Kind::Drop: return close();
         }
     }
 
+    void read() {
+        const Awaiting awaiting = talk_.awaiting();
+        // A header block's time runs from its first byte; the other waits
+        // start afresh with each read.
+        if (awaiting != Awaiting::Header || awaited_ != Awaiting::Header)
+            arm(allowed(awaiting == Awaiting::Request  ? idleLimit
+                        : awaiting == Awaiting::Header ? headerLimit
+                                                       : stallLimit));
+        awaited_ = awaiting;
+        socket_.async_read_some(talk_.space(), beast::bind_front_handler(&Session::onRead, shared_from_this()));
+    }
+
     void onRead(error_code ec, std::size_t n) {
-        if (aborted_ || ec == net::error::operation_aborted) return;
+        if (expired_) return act(talk_.expired());
         if (ec == net::error::eof) return act(talk_.ended());
-        if (ec) return abortNow();
+        if (ec) return close();
         act(talk_.received(n));
     }
 
@@ -190,167 +204,121 @@ private:
             auto bytes = body_.view(piece);
             if (!bytes.empty()) out_.emplace_back(bytes.data(), bytes.size());
         }
-        net::async_write(stream_, BufferList{out_.data(), out_.data() + out_.size()},
-                         beast::bind_front_handler(&Session::onWrite, shared_from_this(), step.keepAlive));
+        write(BufferList{out_.data(), out_.data() + out_.size()}, step.keepAlive);
     }
 
-    void onWrite(bool keepAlive, error_code ec, std::size_t) {
+    template <class Buffers>
+    void write(const Buffers& buffers, bool goOn) {
+        arm(allowed(stallLimit));
+        awaited_.reset();
+        net::async_write(socket_, buffers, beast::bind_front_handler(&Session::onWrite, shared_from_this(), goOn));
+    }
+
+    void onWrite(bool goOn, error_code ec, std::size_t) {
         // The shutdown was asked for whether or not its answer arrived.
         if (shutdownAfter_) server_.scheduleClose();
         body_ = Payload();
-        if (aborted_) return;
-        if (ec) return abortNow();
-        if (!keepAlive) return closeGently();
+        if (ec || expired_) return close();
+        if (!goOn) return closeGently();
         act(talk_.next());
     }
 
     void closeGently() {
-        if (aborted_) return;
         error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream_.expires_after(lingerTime);
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        arm(lingerTime);
         drain();
     }
 
     void drain() {
-        stream_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](error_code ec, std::size_t n) {
+        socket_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](error_code ec, std::size_t n) {
             self->drained_ += n;
-            if (ec || self->drained_ > lingerBytes) return self->abortNow();
+            if (ec || self->expired_ || self->drained_ > lingerBytes) return self->close();
             self->drain();
         });
     }
 
-    beast::tcp_stream stream_;
+    void close() {
+        error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
+        deadline_.cancel();
+    }
+
+    // Sets the time by which the next read or write must be done; when it
+    // passes first, that read or write ends with `expired_` set.
+    void arm(Clock::duration limit) {
+        expired_ = false;
+        deadline_.expires_after(limit);
+        // A wait that had already fired when this one was armed may still
+        // be queued: the number tells the current one.
+        deadline_.async_wait([self = shared_from_this(), tick = ++tick_](error_code ec) {
+            if (ec || tick != self->tick_) return;
+            self->expired_ = true;
+            error_code ignored;
+            self->socket_.cancel(ignored);
+        });
+    }
+
+    tcp::socket socket_;
+    net::steady_timer deadline_;
     Server::Impl& server_;
     Conversation talk_;
+    std::optional<Awaiting> awaited_;
+    std::uint64_t tick_ = 0;
+    bool expired_ = false;
     std::string head_;
     Payload body_;
     std::vector<net::const_buffer> out_;
-    bool aborted_ = false;
     bool shutdownAfter_ = false;
     std::size_t drained_ = 0;
     std::array<char, 4096> scratch_{};
 };
 
-bool Server::Impl::enroll(const std::shared_ptr<Session>& s) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (closed) return false;
-    sessions.emplace(s.get(), s);
-    return true;
-}
-
-void Server::Impl::forget(Session* s) {
-    std::lock_guard<std::mutex> lock(mutex);
-    sessions.erase(s);
-}
-
-void Server::Impl::after(std::chrono::milliseconds delay, std::function<void()> task) {
-    auto timer = std::make_shared<net::steady_timer>(net::make_strand(ioc));
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (closed) return;
-        timers.push_back(timer);
-    }
-    // Waiting and cancelling both happen on the timer's strand; a close that
-    // slipped in before the wait was armed must still win.
-    net::dispatch(timer->get_executor(), [this, timer, delay, task = std::move(task)]() mutable {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (closed) return;
-        }
-        timer->expires_after(delay);
-        timer->async_wait([timer, task = std::move(task)](error_code ec) {
-            if (!ec) task();
-        });
-    });
-}
-
-void Server::Impl::scheduleClose() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (closed || closeScheduled) return;
-        closeScheduled = true;
-    }
-    after(std::chrono::milliseconds(250), [this] { close(); });
-}
-
-net::io_context& Server::Impl::contextForNextConnection() {
-    // Only the acceptor's strand calls this.
-    auto pick = nextContext++ % (extraContexts.size() + 1);
-    return pick == 0 ? ioc : *extraContexts[pick - 1];
-}
-
-void Server::Impl::close() {
-    std::vector<std::shared_ptr<Session>> open;
-    std::vector<std::shared_ptr<net::steady_timer>> pending;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (closed) return;
-        closed = true;
-        for (auto& [raw, weak] : sessions)
-            if (auto s = weak.lock()) open.push_back(std::move(s));
-        pending.swap(timers);
-        // The extra contexts may now run out of work and return.
-        for (auto& guard : keepRunning) guard.reset();
-    }
-    net::post(acceptor.get_executor(), [this] {
-        error_code ignored;
-        acceptor.close(ignored);
-        acceptRetry.cancel();
-    });
-    for (auto& t : pending) net::post(t->get_executor(), [t] { t->cancel(); });
-    for (auto& s : open) s->abort();
-}
-
-void Server::Impl::fail(std::string reason) {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (failure.empty()) failure = std::move(reason);
-    }
-    close();
-}
-
 void Server::Impl::accept() {
-    acceptor.async_accept(net::make_strand(contextForNextConnection()),
-                          [this](error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+    // Connections are dealt out to the contexts in turn.
+    auto& context = *contexts[nextContext++ % contexts.size()];
+    acceptor.async_accept(context, [this](error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
 }
 
 void Server::Impl::onAccept(error_code ec, tcp::socket socket) {
+    if (ec && concernsListener(ec))
+        throw boost::system::system_error(ec, "accept tcp 127.0.0.1:" + std::to_string(site.port));
     if (ec) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (closed) return;
-        }
-        if (!concernsListener(ec)) {
-            // Wait a little and go on: a shortage may take a moment to
-            // pass, and retrying at once would spin on it.
-            using std::chrono::milliseconds;
-            retryDelay = retryDelay.count() == 0 ? milliseconds(5) : std::min(retryDelay * 2, milliseconds(1000));
-            acceptRetry.expires_after(retryDelay);
-            acceptRetry.async_wait([this](error_code waitEc) {
-                if (!waitEc) accept();
-            });
-            return;
-        }
-        fail("accept tcp 127.0.0.1:" + std::to_string(site.port) + ": " + ec.message());
+        acceptAgain.expires_after(acceptRetry);
+        acceptAgain.async_wait([this](error_code waitEc) {
+            if (!waitEc) accept();
+        });
         return;
     }
-    retryDelay = std::chrono::milliseconds(0);
     platform::keepFromChildren(socket.native_handle());
     // Answers go out in one write each; there is nothing to gain from
     // holding small segments back.
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    try {
-        std::make_shared<Session>(std::move(socket), *this)->start();
-    } catch (const std::exception&) {
-        // Out of memory for this one connection, which closes with its
-        // socket; the listener must still be waiting for the next.
-    }
+    // The session starts on the thread that runs its context.
+    auto executor = socket.get_executor();
+    net::post(executor, [session = std::make_shared<Session>(std::move(socket), *this)] { session->start(); });
     accept();
 }
 
-Server::Server(Store root) : impl_(std::make_unique<Impl>(std::move(root))) {}
+void Server::Impl::scheduleClose() {
+    if (closing.exchange(true)) return;
+    closeTimer.expires_after(closeDelay);
+    closeTimer.async_wait([this](error_code ec) {
+        if (!ec) stop(nullptr);
+    });
+}
+
+void Server::Impl::stop(std::exception_ptr why) {
+    {
+        std::lock_guard<std::mutex> lock(failureMutex);
+        if (why && !failure) failure = std::move(why);
+    }
+    for (auto& context : contexts) context->stop();
+}
+
+Server::Server(Store root, unsigned threads) : impl_(std::make_unique<Impl>(std::move(root), threads)) {}
 
 Server::~Server() = default;
 
@@ -376,44 +344,47 @@ std::string Server::listen() {
 std::uint16_t Server::port() const { return impl_->site.port; }
 
 void Server::after(std::chrono::milliseconds delay, std::function<void()> task) {
-    impl_->after(delay, std::move(task));
+    auto timer = std::make_shared<net::steady_timer>(*impl_->contexts.front(), delay);
+    timer->async_wait([timer, task = std::move(task)](error_code ec) {
+        if (!ec) task();
+    });
 }
 
-void Server::close() { impl_->close(); }
+void Server::close() { impl_->stop(nullptr); }
 
-ServeResult Server::serve(unsigned threads) {
+ServeResult Server::serve() {
     auto& impl = *impl_;
-    {
-        std::lock_guard<std::mutex> lock(impl.mutex);
-        if (!impl.closed) {
-            for (unsigned i = 1; i < threads; ++i) {
-                impl.extraContexts.push_back(std::make_unique<net::io_context>(1));
-                impl.keepRunning.push_back(net::make_work_guard(*impl.extraContexts.back()));
-            }
-        }
-    }
-    net::dispatch(impl.acceptor.get_executor(), [&impl] { impl.accept(); });
-
-    auto run = [](net::io_context& context) {
-        // A handler that throws takes only its own connection or task with
-        // it: the handler, and with it the last hold on its session, is gone
-        // once the exception is out, and the socket closes. Every other
-        // connection, and the listener, goes on.
-        for (;;) {
-            try {
-                context.run();
-                return;
-            } catch (...) {}
+    auto run = [&impl](net::io_context& context) {
+        try {
+            // Idle contexts wait for connections rather than return.
+            auto busy = net::make_work_guard(context);
+            context.run();
+        } catch (...) {
+            impl.stop(std::current_exception());
         }
     };
     std::vector<std::thread> pool;
-    for (auto& context : impl.extraContexts) pool.emplace_back(run, std::ref(*context));
-    run(impl.ioc);
+    try {
+        impl.accept();
+        for (std::size_t i = 1; i < impl.contexts.size(); ++i) pool.emplace_back(run, std::ref(*impl.contexts[i]));
+    } catch (...) {
+        impl.stop(std::current_exception());
+    }
+    run(*impl.contexts.front());
     for (auto& t : pool) t.join();
+    error_code ignored;
+    impl.acceptor.close(ignored);
 
-    std::lock_guard<std::mutex> lock(impl.mutex);
-    if (!impl.failure.empty()) return {false, impl.failure};
-    return {true, {}};
+    if (!impl.failure) return {true, {}};
+    try {
+        std::rethrow_exception(impl.failure);
+    } catch (const std::bad_alloc&) {
+        return {false, "serve tcp 127.0.0.1:" + std::to_string(impl.site.port) + ": out of memory"};
+    } catch (const std::exception& e) {
+        return {false, e.what()};
+    } catch (...) {
+        return {false, "serve tcp 127.0.0.1:" + std::to_string(impl.site.port) + ": unknown failure"};
+    }
 }
 
 }  // namespace mossbeam

@@ -16,11 +16,11 @@ struct ServeResult {
     std::string error;
 };
 
-// The HTTP server of the lesson: one listener on 127.0.0.1 and one
-// strand per connection, run by a small pool of threads.
+// The HTTP server of the lesson: one listener on 127.0.0.1 and one session
+// per connection, served by `threads` threads.
 class Server {
 public:
-    explicit Server(Store root);
+    Server(Store root, unsigned threads);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -30,17 +30,18 @@ public:
     std::string listen();
     std::uint16_t port() const;
 
-    // Runs `task` after `delay` on a server thread, unless the server has
-    // been closed by then: a pending task never holds the program open.
+    // Runs `task` after `delay` on a serving thread, unless serving has
+    // ended by then: a pending task never holds the program open.
     void after(std::chrono::milliseconds delay, std::function<void()> task);
 
-    // Closes the listener and every open connection, idle ones included.
-    // Safe from any thread; only the first call does anything.
+    // Ends serving: every connection, idle ones included, goes with it.
+    // Safe from any thread, and before serve() as well.
     void close();
 
-    // Serves until close() or a listener failure, on `threads` threads
-    // (the calling one included).
-    ServeResult serve(unsigned threads);
+    // Serves until close(), or until something the server as a whole
+    // depends on fails (the listener, a task, memory): then the reason
+    // comes back and the listener is closed.
+    ServeResult serve();
 
     struct Impl;
 

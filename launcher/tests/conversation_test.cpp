@@ -130,6 +130,102 @@ INSTANTIATE_TEST_SUITE_P(
                          chunkedPost + "0;e=" + std::string(70'000, 'x') + "\r\n\r\n" + get,
                          {"431 close"}}));
 
+// A field decides a request's answer when it comes in the header block and
+// is dropped when it comes as a trailer field after a chunked body: each
+// row's field makes a difference as a header, so the trailer row shows it
+// is not taken for one.
+struct TrailerCase {
+    const char* what;
+    std::string start;  // request line and header block, up to the field in question
+    std::string field;  // one field line, CRLF included
+    std::string asHeader;
+    std::string asTrailer;
+};
+
+std::ostream& operator<<(std::ostream& os, const TrailerCase& c) { return os << c.what; }
+
+class Trailers : public ::testing::TestWithParam<TrailerCase> {};
+
+TEST_P(Trailers, DecideNothing) {
+    const auto& c = GetParam();
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const std::string body = "1\r\nz\r\n0\r\n";
+    for (std::size_t piece : {std::numeric_limits<std::size_t>::max(), std::size_t{1}}) {
+        auto asHeader = converse(c.start + c.field + chunked + "\r\n" + body + "\r\n" + get, piece);
+        auto asTrailer = converse(c.start + chunked + "\r\n" + body + c.field + "\r\n" + get, piece);
+        ASSERT_FALSE(asHeader.empty());
+        ASSERT_FALSE(asTrailer.empty());
+        EXPECT_EQ(asHeader.front(), c.asHeader) << "as a header, in pieces of " << piece;
+        EXPECT_EQ(asTrailer.front(), c.asTrailer) << "as a trailer field, in pieces of " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, Trailers,
+    ::testing::Values(
+        TrailerCase{"Range", "GET /survey_qr.png HTTP/1.1\r\n" + host, "Range: bytes=0-10\r\n", "206", "200"},
+        TrailerCase{"Host without a Host header", "GET / HTTP/1.1\r\n", "Host: 127.0.0.1:8080\r\n", "200", "400 close"},
+        TrailerCase{"Connection: close", "GET / HTTP/1.1\r\n" + host, "Connection: close\r\n", "200 close", "200"},
+        TrailerCase{"a foreign Origin on /shutdown", "GET /shutdown HTTP/1.1\r\n" + host,
+                    "Origin: http://example.com\r\n", "403", "200"},
+        TrailerCase{"Sec-Fetch-Site: cross-site on /shutdown", "GET /shutdown HTTP/1.1\r\n" + host,
+                    "Sec-Fetch-Site: cross-site\r\n", "403", "200"}));
+
+// A client that lets a deadline pass: a request it began gets 408 and the
+// connection ends; between requests the connection just ends.
+struct ExpiryCase {
+    const char* what;
+    std::string input;
+    Conversation::Awaiting awaiting;
+    std::vector<std::string> steps;  // the answers to `input`, then what expiry brings
+};
+
+std::ostream& operator<<(std::ostream& os, const ExpiryCase& c) { return os << c.what; }
+
+class Expiry : public ::testing::TestWithParam<ExpiryCase> {};
+
+TEST_P(Expiry, AnswersWhatWasBegunAndEndsTheRest) {
+    const auto& c = GetParam();
+    Conversation talk(site());
+    std::vector<std::string> steps;
+    std::string_view input = c.input;
+    auto step = talk.next();
+    while (step.kind != Conversation::Step::Kind::Read || !input.empty()) {
+        if (step.kind == Conversation::Step::Kind::Answer) {
+            steps.push_back(std::to_string(step.answer.status));
+            step = talk.next();
+            continue;
+        }
+        ASSERT_EQ(step.kind, Conversation::Step::Kind::Read);
+        auto room = talk.space();
+        const std::size_t n = std::min(room.size(), input.size());
+        std::memcpy(room.data(), input.data(), n);
+        input.remove_prefix(n);
+        step = talk.received(n);
+    }
+    EXPECT_EQ(talk.awaiting(), c.awaiting);
+    step = talk.expired();
+    if (step.kind == Conversation::Step::Kind::Answer) {
+        steps.push_back(std::to_string(step.answer.status) + (step.keepAlive ? "" : " close"));
+        EXPECT_EQ(step.answer.body.flatten(), "408 Request Timeout\n");
+    } else {
+        steps.emplace_back(step.kind == Conversation::Step::Kind::End ? "end" : "other");
+    }
+    EXPECT_EQ(steps, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deadlines, Expiry,
+    ::testing::Values(
+        ExpiryCase{"a silent connection", "", Conversation::Awaiting::Request, {"end"}},
+        ExpiryCase{"idle after an answer", get, Conversation::Awaiting::Request, {"200", "end"}},
+        ExpiryCase{"a header block begun", "GET / HTTP/1.1\r\nHo", Conversation::Awaiting::Header, {"408 close"}},
+        ExpiryCase{"a body under way", chunkedPost + "5\r\nab", Conversation::Awaiting::Body, {"408 close"}},
+        ExpiryCase{"a second request begun after an answer",
+                   get + "G",
+                   Conversation::Awaiting::Header,
+                   {"200", "408 close"}}));
+
 // The answer to a request that reached the router is the router's, with
 // the request's version; HEAD gets the length without the bytes.
 TEST(Conversation, AnswersWhatTheRouterDecided) {

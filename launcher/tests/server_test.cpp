@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
@@ -22,7 +21,7 @@ namespace {
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
-// The status line of the answer to a GET of "/".
+// The status line of the answer to a GET of "/", or why there was none.
 std::string statusOfRoot(std::uint16_t port) {
     net::io_context ioc;
     tcp::socket socket(ioc);
@@ -37,24 +36,41 @@ std::string statusOfRoot(std::uint16_t port) {
     return answer.substr(0, answer.find("\r\n"));
 }
 
-// A handler that throws on a serving thread ends only itself; the program
-// goes on serving and ends as asked, with the closed result.
-TEST(Server, GoesOnServingAfterAHandlerThrows) {
-    Server server(*testing::lessonStore().sub("dist"));
+// Connections are dealt out to every serving thread, and each one serves;
+// close() from another thread ends serving with the closed result.
+TEST(Server, ServesOnEveryThreadUntilClosed) {
+    Server server(*testing::lessonStore().sub("dist"), 3);
     ASSERT_EQ(server.listen(), "");
-    std::atomic<bool> thrown{false};
-    server.after(std::chrono::milliseconds(0), [&thrown] {
-        thrown = true;
-        throw std::runtime_error("a handler failed");
-    });
     ServeResult result;
-    std::thread serving([&] { result = server.serve(2); });
-    for (int i = 0; i < 500 && !thrown; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(thrown);
-    EXPECT_EQ(statusOfRoot(server.port()), "HTTP/1.1 200 OK");
+    std::thread serving([&] { result = server.serve(); });
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(statusOfRoot(server.port()), "HTTP/1.1 200 OK") << "connection " << i;
     server.close();
     serving.join();
     EXPECT_TRUE(result.closed) << result.error;
+    EXPECT_EQ(statusOfRoot(server.port()), "connect: Connection refused");
+}
+
+// A failure outside any one connection leaves a server that can no longer
+// promise to serve or to end: serving ends at once with its reason, and the
+// port is closed.
+TEST(Server, EndsServingWithTheReasonWhenATaskFails) {
+    Server server(*testing::lessonStore().sub("dist"), 2);
+    ASSERT_EQ(server.listen(), "");
+    server.after(std::chrono::milliseconds(0), [] { throw std::runtime_error("a task failed"); });
+    const auto start = std::chrono::steady_clock::now();
+    ServeResult result = server.serve();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(result.closed);
+    EXPECT_EQ(result.error, "a task failed");
+    EXPECT_EQ(statusOfRoot(server.port()), "connect: Connection refused");
+}
+
+// Closed before it serves, the server does not serve at all.
+TEST(Server, ClosedBeforeServingEndsAtOnce) {
+    Server server(*testing::lessonStore().sub("dist"), 2);
+    ASSERT_EQ(server.listen(), "");
+    server.close();
+    EXPECT_TRUE(server.serve().closed);
 }
 
 }  // namespace
