@@ -518,18 +518,17 @@ describe('keyboard', () => {
           fireEvent.click(within(pool()).getByRole('button', { name: token }));
       fireEvent.click(screen.getByRole('button', { name: '下一关' }));
     }
+    // Levels 3 and 4 have one slot: a lone control, no toolbar.
     expect(crossed.filter((c) => !c.includes('页面操作'))).toEqual([
-      '1 代码空位 horizontal',
+      '1 代码空位',
       '1 代码卡片',
       '2 代码空位 vertical',
       '2 代码卡片',
-      '3 代码空位 vertical',
       '3 代码卡片',
-      '4 代码空位 horizontal',
       '4 代码卡片',
       '5 代码片段 vertical',
       '5 功能含义 vertical',
-      '6 代码空位 horizontal',
+      '6 代码空位',
       '6 代码卡片',
     ]);
   });

@@ -4,7 +4,7 @@ import { isMatchComplete, meaningOrder, type MatchAction, type MatchPanelState }
 import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
 import { CodeText } from '../kit/CodeText';
-import { useRovingFocus } from '../kit/roving';
+import { toolbarAttributes, useRovingFocus } from '../kit/roving';
 import { useSaidCount } from '../kit/StatusLine';
 
 export interface CodeMatchPanelProps {
@@ -25,15 +25,15 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
   // Each answer is a fresh state: the message is put in afresh, so a repeated one is heard again.
   const said = useSaidCount(state);
   const codes = useRef<HTMLDivElement>(null);
-  useRovingFocus(codes, { items: '.code-match-card' });
+  useRovingFocus(codes, { items: '.code-match-card', orientation: 'vertical' });
   const meaningsColumn = useRef<HTMLDivElement>(null);
-  useRovingFocus(meaningsColumn, { items: '.code-match-card' });
+  useRovingFocus(meaningsColumn, { items: '.code-match-card', orientation: 'vertical' });
 
   return (
     <section className="code-match-panel" aria-label="代码与功能配对">
       <div className="number-row-label">{step.targetLabel}</div>
       <div className="code-match-columns">
-        <div ref={codes} className="code-match-column" role="toolbar" aria-orientation="vertical" aria-label="代码片段">
+        <div ref={codes} className="code-match-column" {...toolbarAttributes('代码片段', pairs.length, 'vertical')}>
           <div className="code-match-column-title">代码片段</div>
           {pairs.map((pair) => {
             return (
@@ -53,7 +53,7 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
             );
           })}
         </div>
-        <div ref={meaningsColumn} className="code-match-column" role="toolbar" aria-orientation="vertical" aria-label="功能含义">
+        <div ref={meaningsColumn} className="code-match-column" {...toolbarAttributes('功能含义', meanings.length, 'vertical')}>
           <div className="code-match-column-title">功能含义</div>
           {meanings.map((pair) => (
             <Button
