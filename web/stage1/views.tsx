@@ -1,6 +1,7 @@
 /**
  * Stage-1 views: functions of the page state and its callbacks, nothing else.
  */
+import { IconText } from '../kit/Icon';
 import { Fragment, useRef } from 'react';
 import type { ContentNumber, Level } from './content';
 import { isWrongStatus, type StageAction, type StageState } from './engine';
@@ -22,7 +23,9 @@ const show = (value: ContentNumber) => String(value);
 export function BriefPanel({ level }: { level: Level }) {
   return (
     <div className="interactive-brief">
-      <div className="detective-badge">{level.badge}</div>
+      <div className="detective-badge">
+        <IconText>{level.badge}</IconText>
+      </div>
       {level.briefLines.map((line, i) => (
         <p key={i}>{line}</p>
       ))}
