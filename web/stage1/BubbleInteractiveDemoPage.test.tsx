@@ -488,7 +488,10 @@ describe('finishing and overrides', () => {
     click('下一关');
     expect(heading()).toBe('第 2 关：第一次排查');
     expect([...document.querySelectorAll('.interactive-brief p')].map((p) => p.textContent)).toEqual(['1', 'two']);
-    expect(screen.getByText('🧭 第一次排查')).toBeInTheDocument();
+    // The built-in badge: its compass drawn as a picture that keeps the emoji as its name.
+    const badge = document.querySelector<HTMLElement>('.detective-badge')!;
+    expect(badge).toHaveTextContent(/^第一次排查$/);
+    expect(within(badge).getByRole('img', { name: '🧭' })).toBeInTheDocument();
     pick(5, 2);
     expect(screen.getByText('正确')).toBeInTheDocument();
   });
