@@ -574,7 +574,7 @@ describe('keyboard', () => {
 
   it('tells a repeated wrong answer again in the live region', () => {
     renderPage();
-    const region = document.querySelector('[aria-live="polite"]')!;
+    const region = document.querySelector('[aria-live="polite"]:not(.visually-hidden)')!;
     const { heard, stop } = heardIn(region);
     pick(5);
     pick(5);

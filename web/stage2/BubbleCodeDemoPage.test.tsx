@@ -560,7 +560,7 @@ describe('keyboard', () => {
 
   it('tells a repeated wrong pick again in the live region, and a repeated wrong pair in the match panel', () => {
     renderPage();
-    const { heard, stop } = heardIn(document.querySelector('[aria-live="polite"]')!);
+    const { heard, stop } = heardIn(document.querySelector('[aria-live="polite"]:not(.visually-hidden)')!);
     pick('a[j]', 'a[j]', 'a[j]');
     stop();
     expect(heard.filter((text) => text.startsWith('错误'))).toHaveLength(2);
@@ -569,8 +569,7 @@ describe('keyboard', () => {
       solveCodeLevel(level);
       click('下一关');
     }
-    const status = screen.getByRole('status');
-    const match = heardIn(status);
+    const match = heardIn(document.querySelector('.code-match-feedback[aria-live="polite"]')!);
     for (let i = 0; i < 2; i++) {
       fireEvent.click(screen.getByRole('button', { name: builtInCodeStageConfig.steps[4].matchPairs![0].code }));
       fireEvent.click(screen.getByRole('button', { name: '把较大的数往右送' }));

@@ -67,7 +67,9 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
           ))}
         </div>
       </div>
-      <div className={`code-match-feedback ${state.matchState}`} role="status" data-verdict="">
+      {/* A polite region, not a status: a status is read whole at every change, its look's class
+          included, so one answer was heard two or three times; here only the message put in is. */}
+      <div className={`code-match-feedback ${state.matchState}`} aria-live="polite" data-verdict="">
         <Fragment key={said}>{state.matchMessage}</Fragment>
       </div>
       <div className="interactive-actions is-spread">
