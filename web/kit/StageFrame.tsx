@@ -1,10 +1,10 @@
-import { useRef, type ReactNode } from 'react';
+import { Children, useRef, type ReactNode } from 'react';
 import { Button } from './Button';
 import { classes } from './classes';
 import { useFocusFollows } from './focus';
 import { MotionScope } from './motion';
 import { useReveal } from './reveal';
-import { useRovingFocus } from './roving';
+import { toolbarAttributes, useRovingFocus } from './roving';
 
 export interface StagePageProps {
   /** Classes after "interactive-page", naming the page for its own styles. */
@@ -50,7 +50,8 @@ export interface StageHeaderProps {
 }
 
 export function StageHeader({ className, kicker, title, children }: StageHeaderProps) {
-  // The ways back and the settings are one stop between the title and the level.
+  // The ways back and the settings are one stop between the title and the level;
+  // a header with a single button is just that button.
   const actions = useRef<HTMLDivElement>(null);
   useRovingFocus(actions, { items: '.interactive-mini-button' });
   return (
@@ -60,7 +61,7 @@ export function StageHeader({ className, kicker, title, children }: StageHeaderP
         {/* Focusable from script only: a new view puts focus here. */}
         <h1 tabIndex={-1}>{title}</h1>
       </div>
-      <div ref={actions} className="interactive-header-actions" role="toolbar" aria-label="页面操作">
+      <div ref={actions} className="interactive-header-actions" {...toolbarAttributes('页面操作', Children.toArray(children).length)}>
         {children}
       </div>
     </header>

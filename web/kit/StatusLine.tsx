@@ -66,3 +66,17 @@ export function useSaidCount(said: unknown): number {
   }
   return seen.count;
 }
+
+/**
+ * Says, without showing, what the student has put in so far. A sighted
+ * student sees a number or a card land in its place; a listener would hear
+ * nothing until the answer is complete, so each change of these words is
+ * read out. Empty, it says nothing.
+ */
+export function Echo({ said }: { said: string }) {
+  return (
+    <div className="visually-hidden" aria-live="polite">
+      {said}
+    </div>
+  );
+}

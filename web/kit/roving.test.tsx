@@ -1,7 +1,7 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useRef, type ReactNode } from 'react';
-import { useKeyShortcuts, useRovingFocus, type RovingOptions } from './roving';
+import { toolbarAttributes, useKeyShortcuts, useRovingFocus, type RovingOptions } from './roving';
 
 interface Item {
   name: string;
@@ -52,20 +52,49 @@ describe('a roving group', () => {
   });
 
   it.each([
-    ['{ArrowRight}', '二'],
-    ['{ArrowDown}', '二'],
-    ['{ArrowRight}{ArrowRight}{ArrowLeft}', '二'],
-    ['{ArrowRight}{ArrowUp}', '一'],
-    ['{ArrowLeft}', '一'],
-    ['{End}', '五'],
-    ['{End}{ArrowRight}', '五'],
-    ['{End}{Home}', '一'],
-  ])('moves focus by %s to %s, never past an end', async (keys, focused) => {
+    ['horizontal', '{ArrowRight}', '二'],
+    ['horizontal', '{ArrowRight}{ArrowRight}{ArrowLeft}', '二'],
+    ['horizontal', '{ArrowLeft}', '一'],
+    ['horizontal', '{ArrowDown}', '一'],
+    ['horizontal', '{ArrowRight}{ArrowUp}', '二'],
+    ['horizontal', '{End}', '五'],
+    ['horizontal', '{End}{ArrowRight}', '五'],
+    ['horizontal', '{End}{Home}', '一'],
+    ['vertical', '{ArrowDown}', '二'],
+    ['vertical', '{ArrowDown}{ArrowDown}{ArrowUp}', '二'],
+    ['vertical', '{ArrowRight}', '一'],
+    ['vertical', '{End}{ArrowLeft}', '五'],
+    ['both', '{ArrowRight}{ArrowDown}', '三'],
+    ['both', '{End}{ArrowUp}{ArrowLeft}', '三'],
+  ] as const)('in a %s group moves focus by %s to %s, never past an end', async (orientation, keys, focused) => {
     const user = userEvent.setup();
-    render(<Page items={five} />);
+    render(<Page items={five} options={{ orientation }} />);
     button('一').focus();
     await user.keyboard(keys);
     expect(button(focused)).toHaveFocus();
+  });
+
+  // An arrow the group does not take is the page's: it must reach the browser unprevented to scroll.
+  it.each([
+    ['horizontal', 'ArrowDown', false],
+    ['horizontal', 'ArrowUp', false],
+    ['horizontal', 'ArrowRight', true],
+    ['vertical', 'ArrowLeft', false],
+    ['vertical', 'ArrowDown', true],
+    ['both', 'ArrowDown', true],
+    ['both', 'ArrowLeft', true],
+  ] as const)('in a %s group leaves %s to the page unless it moves (%s)', async (orientation, key, taken) => {
+    const user = userEvent.setup();
+    render(<Page items={five} options={{ orientation }} />);
+    let prevented: boolean | undefined;
+    const listen = (event: KeyboardEvent) => {
+      if (event.key === key) prevented = event.defaultPrevented;
+    };
+    document.addEventListener('keydown', listen);
+    button('三').focus();
+    await user.keyboard(`{${key}}`);
+    document.removeEventListener('keydown', listen);
+    expect(prevented).toBe(taken);
   });
 
   it('passes over disabled items with arrows, Home and End, and never rests its stop on one', async () => {
@@ -190,11 +219,52 @@ describe('key shortcuts', () => {
     expect(pressed).toEqual(['3']);
   });
 
+  it.each([
+    ['a held key', '{3>6/}', ['3']],
+    ['a key pressed again', '33', ['3', '3']],
+    ['two keys held one after the other', '{3>3/}{5>3/}', ['3', '5']],
+  ])('press once per press, not per repeat: %s', async (_, keys, expected) => {
+    const user = userEvent.setup();
+    const pressed: string[] = [];
+    render(<Shortcuts onPress={(name) => pressed.push(name)} />);
+    await user.keyboard(keys);
+    expect(pressed).toEqual(expected);
+  });
+
   it('leave a disabled control alone', async () => {
     const user = userEvent.setup();
     const pressed: string[] = [];
     render(<Shortcuts onPress={(name) => pressed.push(name)} disabled />);
     await user.keyboard('5');
     expect(pressed).toEqual([]);
+  });
+});
+
+describe('toolbar attributes', () => {
+  it.each([
+    ['no control', 0, 'horizontal', {}],
+    ['a lone control', 1, 'horizontal', {}],
+    ['a lone control in a column', 1, 'vertical', {}],
+    ['two controls', 2, 'horizontal', { role: 'toolbar', 'aria-label': '组' }],
+    ['a column of five', 5, 'vertical', { role: 'toolbar', 'aria-label': '组', 'aria-orientation': 'vertical' }],
+  ] as const)('for %s give %j', (_, count, orientation, expected) => {
+    expect(toolbarAttributes('组', count, orientation)).toEqual(expected);
+  });
+
+  it('make a group of two a named toolbar to a screen reader, and a lone control no group at all', () => {
+    const { rerender } = render(
+      <div {...toolbarAttributes('页面操作', 2)}>
+        <button type="button">设置</button>
+        <button type="button">返回</button>
+      </div>,
+    );
+    expect(screen.getByRole('toolbar', { name: '页面操作' })).toContainElement(button('返回'));
+    rerender(
+      <div {...toolbarAttributes('页面操作', 1)}>
+        <button type="button">返回</button>
+      </div>,
+    );
+    expect(screen.queryByRole('toolbar')).toBeNull();
+    expect(button('返回').parentElement).not.toHaveAttribute('aria-label');
   });
 });

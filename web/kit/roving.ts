@@ -5,7 +5,21 @@ export interface RovingOptions {
   items: string;
   /** The item Tab enters the group at when it matches one: the item being worked on. */
   entry?: string;
+  /**
+   * The arrows that move inside: a row takes Left and Right and leaves Up and
+   * Down to scroll the page, a column the other way round; "both" is for a
+   * group laid out in rows and columns, read in order. A row by default.
+   */
+  orientation?: Orientation;
 }
+
+export type Orientation = 'horizontal' | 'vertical' | 'both';
+
+const arrowsOf: Record<Orientation, { next: string[]; previous: string[] }> = {
+  horizontal: { next: ['ArrowRight'], previous: ['ArrowLeft'] },
+  vertical: { next: ['ArrowDown'], previous: ['ArrowUp'] },
+  both: { next: ['ArrowRight', 'ArrowDown'], previous: ['ArrowLeft', 'ArrowUp'] },
+};
 
 const groupAttribute = 'data-roving';
 
@@ -17,8 +31,9 @@ function itemsOf(group: HTMLElement, selector: string): HTMLElement[] {
 
 /**
  * A group of controls taken as one stop of the Tab order, crossed with the
- * arrow keys: Right or Down to the next item, Left or Up to the one before
- * (no wrapping at the ends), Home and End to the first and the last. Disabled
+ * arrow keys of its orientation: Right (a row) or Down (a column) to the next
+ * item, Left or Up to the one before (no wrapping at the ends), Home and End
+ * to the first and the last. Disabled
  * items are passed over, so a group with none enabled is no stop at all.
  *
  * Only one item is in the Tab order: the focused one while focus is inside;
@@ -26,7 +41,7 @@ function itemsOf(group: HTMLElement, selector: string): HTMLElement[] {
  * The items keep their own click handlers: Enter and Space act on the focused
  * one as on any button.
  */
-export function useRovingFocus(group: RefObject<HTMLElement | null>, { items, entry }: RovingOptions): void {
+export function useRovingFocus(group: RefObject<HTMLElement | null>, { items, entry, orientation = 'horizontal' }: RovingOptions): void {
   const lastFocused = useRef<HTMLElement | null>(null);
 
   // After every drawing, for items come and gone, enabled or disabled.
@@ -57,15 +72,11 @@ export function useRovingFocus(group: RefObject<HTMLElement | null>, { items, en
       const live = itemsOf(root, items).filter(enabled);
       const here = live.indexOf(event.target as HTMLElement);
       if (here < 0) return;
-      const to: Record<string, number> = {
-        ArrowRight: Math.min(here + 1, live.length - 1),
-        ArrowDown: Math.min(here + 1, live.length - 1),
-        ArrowLeft: Math.max(here - 1, 0),
-        ArrowUp: Math.max(here - 1, 0),
-        Home: 0,
-        End: live.length - 1,
-      };
-      if (!(event.key in to)) return;
+      const { next, previous } = arrowsOf[orientation];
+      const to: Record<string, number> = { Home: 0, End: live.length - 1 };
+      for (const key of next) to[key] = Math.min(here + 1, live.length - 1);
+      for (const key of previous) to[key] = Math.max(here - 1, 0);
+      if (!Object.prototype.hasOwnProperty.call(to, event.key)) return;
       // The page would scroll on an arrow; at an end the key does nothing.
       event.preventDefault();
       live[to[event.key]].focus();
@@ -76,7 +87,30 @@ export function useRovingFocus(group: RefObject<HTMLElement | null>, { items, en
       root.removeEventListener('focusin', onFocusIn);
       root.removeEventListener('keydown', onKeyDown);
     };
-  }, [group, items]);
+  }, [group, items, orientation]);
+}
+
+/** What a toolbar's element carries: its role, name and orientation. */
+export interface ToolbarAttributes {
+  role?: 'toolbar';
+  'aria-label'?: string;
+  'aria-orientation'?: 'vertical';
+}
+
+/**
+ * A toolbar is two or more controls sharing one Tab stop; a lone control is
+ * just itself, and a screen reader announcing a "toolbar" around it only adds
+ * noise. So the role and its name are given only from two items up.
+ */
+export function toolbarAttributes(
+  label: string,
+  count: number,
+  orientation: Exclude<Orientation, 'both'> = 'horizontal',
+): ToolbarAttributes {
+  if (count < 2) return {};
+  return orientation === 'vertical'
+    ? { role: 'toolbar', 'aria-label': label, 'aria-orientation': 'vertical' }
+    : { role: 'toolbar', 'aria-label': label };
 }
 
 /**
@@ -87,7 +121,8 @@ export function useRovingFocus(group: RefObject<HTMLElement | null>, { items, en
 export function useKeyShortcuts(scope: RefObject<HTMLElement | null>): void {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+      // A held key presses once: its repeats would fill a row with one digit.
+      if (event.defaultPrevented || event.repeat || event.altKey || event.ctrlKey || event.metaKey) return;
       const typing = event.target instanceof HTMLElement && event.target.closest('input, textarea, select, [contenteditable]');
       if (typing || !scope.current) return;
       const control = [...scope.current.querySelectorAll<HTMLElement>('[aria-keyshortcuts]')].find(

@@ -487,7 +487,10 @@ describe('finishing and overrides', () => {
     click('下一关');
     expect(heading()).toBe('第 2 关：第一次排查');
     expect([...document.querySelectorAll('.interactive-brief p')].map((p) => p.textContent)).toEqual(['第一轮排查从最左边开始。']);
-    expect(screen.getByText('🧭 第一次排查')).toBeInTheDocument();
+    // The built-in badge: its compass drawn as a picture that keeps the emoji as its name.
+    const badge = document.querySelector<HTMLElement>('.detective-badge')!;
+    expect(badge).toHaveTextContent(/^第一次排查$/);
+    expect(within(badge).getByRole('img', { name: '🧭' })).toBeInTheDocument();
     pick(5, 2);
     expect(screen.getByText('正确')).toBeInTheDocument();
   });
@@ -570,7 +573,7 @@ describe('keyboard', () => {
 
   it('tells a repeated wrong answer again in the live region', () => {
     renderPage();
-    const region = document.querySelector('[aria-live="polite"]')!;
+    const region = document.querySelector('[aria-live="polite"]:not(.visually-hidden)')!;
     const { heard, stop } = heardIn(region);
     pick(5);
     pick(5);

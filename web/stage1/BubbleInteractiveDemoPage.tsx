@@ -1,7 +1,7 @@
 import { Fragment, useMemo, type ComponentType } from 'react';
 import { AudioSettings, playCue, useBackgroundTone } from '../kit/audio';
 import { SettingsPopover } from '../kit/SettingsPopover';
-import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig, resolveBubbleInteractiveConfig } from './content';
+import { builtInBubbleInteractiveConfig, loadBubbleInteractiveConfig, resolveBubbleInteractiveConfig, type ContentNumber } from './content';
 import {
   ADVANCE_DELAY_MS,
   boardOf,
@@ -22,7 +22,7 @@ import {
 import { replayArray } from './pass';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, type LevelBodyProps } from './views';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
-import { StatusLine, StatusRegion } from '../kit/StatusLine';
+import { Echo, StatusLine, StatusRegion } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { useAutoAdvance, useStage } from '../kit/useStage';
 
@@ -47,6 +47,12 @@ const initialSettings = {
 };
 
 /** Stage 1: the first pass of bubble sort played over seven levels; built-in content if the override fails to draw. */
+/** The numbers chosen so far, in the order of their places. */
+function picked(selection: readonly (ContentNumber | undefined)[]): string {
+  const chosen = selection.filter((value) => value !== undefined && value !== null).map(String);
+  return chosen.length === 0 ? '' : `已选：${chosen.join('、')}`;
+}
+
 export function BubbleInteractiveDemoPage({ builtIn = false, ...props }: BubbleInteractiveDemoPageProps) {
   return <BuiltInFallback render={(fallback) => <InteractiveDemo {...props} builtIn={builtIn || fallback} />} />;
 }
@@ -114,6 +120,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
         <Fragment key={`${state.levelIndex}-${level.id}-${state.phaseIndex}`}>
           <BriefPanel level={level} />
           <Body state={state} level={level} solved={solved} dispatch={dispatch} />
+          <Echo said={picked(state.selection)} />
           <StatusRegion verdicts={state.answersJudged}>
             {feedback && <StatusLine {...feedback} detailOpen={state.detailOpen} onToggle={() => dispatch({ type: 'toggleDetail' })} />}
           </StatusRegion>

@@ -1,6 +1,7 @@
 /**
  * Stage-1 views: functions of the page state and its callbacks, nothing else.
  */
+import { IconText } from '../kit/Icon';
 import { Fragment, useRef } from 'react';
 import type { ContentNumber, Level } from './content';
 import { isWrongStatus, type StageAction, type StageState } from './engine';
@@ -8,7 +9,7 @@ import { Button } from '../kit/Button';
 import { cells, classes } from '../kit/classes';
 import { sourceRow } from './pass';
 import { PassReplayButton } from './PassReplay';
-import { useRovingFocus } from '../kit/roving';
+import { toolbarAttributes, useRovingFocus } from '../kit/roving';
 
 export interface LevelBodyProps {
   state: StageState;
@@ -22,7 +23,9 @@ const show = (value: ContentNumber) => String(value);
 export function BriefPanel({ level }: { level: Level }) {
   return (
     <div className="interactive-brief">
-      <div className="detective-badge">{level.badge}</div>
+      <div className="detective-badge">
+        <IconText>{level.badge}</IconText>
+      </div>
       {level.briefLines.map((line, i) => (
         <p key={i}>{line}</p>
       ))}
@@ -99,8 +102,7 @@ export function PickMaxBody({ state, level, solved, dispatch }: LevelBodyProps) 
       <div
         ref={row}
         className={classes('number-row', solved && 'is-reflowed')}
-        role="toolbar"
-        aria-label="数组数字"
+        {...toolbarAttributes('数组数字', shown.length)}
         style={cells(shown.length)}
       >
         <span className="number-row-label">{solved ? '剩余排查区' : '数字现场'}</span>
@@ -160,8 +162,7 @@ export function PickSequenceBody({ state, level, solved, dispatch }: LevelBodyPr
         <div
           ref={row}
           className="number-row sequence-number-row pointer-number-row"
-          role="toolbar"
-          aria-label="数组数字"
+          {...toolbarAttributes('数组数字', level.arrayState.length)}
           style={cells(level.arrayState.length)}
         >
           <span className="number-row-label">当前数组</span>
@@ -273,7 +274,7 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
         </div>
         <div className="swap-candidates demo-candidates">
           <span className="number-row-label">{level.candidateLabel}</span>
-          <div ref={candidates} className="swap-candidate-row" role="toolbar" aria-label={level.candidateLabel}>
+          <div ref={candidates} className="swap-candidate-row" {...toolbarAttributes(level.candidateLabel, level.candidates.length)}>
             {level.candidates.map((value, i) => {
               const placed = selection.includes(value);
               return (
@@ -306,7 +307,12 @@ export function BoundaryBody({ state, level, solved, dispatch }: LevelBodyProps)
   return (
     <section className="boundary-panel" aria-label="选择下一轮终点">
       <span className="number-row-label">{level.boundaryLabel}</span>
-      <div ref={row} className="boundary-number-row" role="toolbar" aria-label={level.boundaryLabel} style={cells(level.arrayState.length)}>
+      <div
+        ref={row}
+        className="boundary-number-row"
+        {...toolbarAttributes(level.boundaryLabel, level.arrayState.length)}
+        style={cells(level.arrayState.length)}
+      >
         {level.arrayState.map((value, position) => {
           const hovered = state.hoverIndex === position;
           const selected = state.boundaryIndex === position;

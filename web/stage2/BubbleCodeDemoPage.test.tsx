@@ -518,18 +518,17 @@ describe('keyboard', () => {
           fireEvent.click(within(pool()).getByRole('button', { name: token }));
       fireEvent.click(screen.getByRole('button', { name: '下一关' }));
     }
+    // Levels 3 and 4 have one slot: a lone control, no toolbar.
     expect(crossed.filter((c) => !c.includes('页面操作'))).toEqual([
-      '1 代码空位 horizontal',
+      '1 代码空位',
       '1 代码卡片',
       '2 代码空位 vertical',
       '2 代码卡片',
-      '3 代码空位 vertical',
       '3 代码卡片',
-      '4 代码空位 horizontal',
       '4 代码卡片',
       '5 代码片段 vertical',
       '5 功能含义 vertical',
-      '6 代码空位 horizontal',
+      '6 代码空位',
       '6 代码卡片',
     ]);
   });
@@ -561,7 +560,7 @@ describe('keyboard', () => {
 
   it('tells a repeated wrong pick again in the live region, and a repeated wrong pair in the match panel', () => {
     renderPage();
-    const { heard, stop } = heardIn(document.querySelector('[aria-live="polite"]')!);
+    const { heard, stop } = heardIn(document.querySelector('[aria-live="polite"]:not(.visually-hidden)')!);
     pick('a[j]', 'a[j]', 'a[j]');
     stop();
     expect(heard.filter((text) => text.startsWith('错误'))).toHaveLength(2);
@@ -570,8 +569,7 @@ describe('keyboard', () => {
       solveCodeLevel(level);
       click('下一关');
     }
-    const status = screen.getByRole('status');
-    const match = heardIn(status);
+    const match = heardIn(document.querySelector('.code-match-feedback[aria-live="polite"]')!);
     for (let i = 0; i < 2; i++) {
       fireEvent.click(screen.getByRole('button', { name: builtInCodeStageConfig.steps[4].matchPairs![0].code }));
       fireEvent.click(screen.getByRole('button', { name: '把较大的数往右送' }));

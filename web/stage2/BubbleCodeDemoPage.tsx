@@ -8,7 +8,7 @@ import { CodeTaskHintPanel } from './CodeTaskHintPanel';
 import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep } from './config';
 import { currentStep, feedbackFor, initialCodeStage, reduceCodeStage, stageCuesFor } from './engine';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
-import { StatusLine, StatusRegion } from '../kit/StatusLine';
+import { Echo, StatusLine, StatusRegion } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { ActionButton } from '../kit/Button';
 import { useAutoAdvance, useStage } from '../kit/useStage';
@@ -91,6 +91,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
               codeState={codeState}
               onPickToken={(token) => dispatch({ type: 'pick', token, level: step })}
             />
+            <Echo said={selectedTokens.length === 0 ? '' : `已放入：${selectedTokens.join(' ')}`} />
             <StatusRegion verdicts={state.answersJudged}>
               {feedback && <StatusLine {...feedback} detailOpen={showDetail} onToggle={() => dispatch({ type: 'toggle-detail' })} />}
             </StatusRegion>

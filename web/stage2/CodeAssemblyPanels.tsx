@@ -5,7 +5,7 @@ import { tokenKey, tokenText } from './tokens';
 import { Button } from '../kit/Button';
 import { classes } from '../kit/classes';
 import { CodeText, codeClauses, leansLeft } from '../kit/CodeText';
-import { useRovingFocus } from '../kit/roving';
+import { toolbarAttributes, useRovingFocus } from '../kit/roving';
 
 /**
  * The slots in runs that wrap as one: a slot whose right token closes or
@@ -42,7 +42,8 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
   const closing = suffix.length > 0 && leansLeft(suffix[0]) ? suffix.shift() : undefined;
   const runs = slotRuns(step.correctTokens, step.slotCount);
   const slotRow = useRef<HTMLDivElement>(null);
-  useRovingFocus(slotRow, { items: '.code-slot' });
+  const orientation = step.builderLayout === 'lines' ? 'vertical' : 'horizontal';
+  useRovingFocus(slotRow, { items: '.code-slot', orientation });
   const slot = (k: number) => {
     const token = selectedTokens[k];
     const filled = token !== undefined;
@@ -68,13 +69,7 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
         <span className="code-shell-text">
           <CodeText>{step.codeShellPrefix}</CodeText>
         </span>
-        <div
-          ref={slotRow}
-          className={`code-slot-row compact ${layout}`}
-          role="toolbar"
-          aria-label="代码空位"
-          aria-orientation={step.builderLayout === 'lines' ? 'vertical' : 'horizontal'}
-        >
+        <div ref={slotRow} className={`code-slot-row compact ${layout}`} {...toolbarAttributes('代码空位', step.slotCount, orientation)}>
           {runs.map((run, r) => {
             const last = r === runs.length - 1;
             if (run.length === 1 && !(last && closing)) return slot(run[0]);
@@ -118,7 +113,7 @@ export function CodeCandidatePanel({ candidateTokens, selectedTokens, codeState,
   useRovingFocus(pool, { items: '.code-token' });
   return (
     <section className="code-candidate-panel" aria-label="代码线索卡片">
-      <div ref={pool} className="code-token-row" role="toolbar" aria-label="代码卡片">
+      <div ref={pool} className="code-token-row" {...toolbarAttributes('代码卡片', candidateTokens.length)}>
         {candidateTokens.map((token) => {
           const key = tokenKey(token);
           const count = seen.get(key) ?? 0;

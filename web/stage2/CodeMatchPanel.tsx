@@ -4,7 +4,7 @@ import { isMatchComplete, meaningOrder, type MatchAction, type MatchPanelState }
 import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
 import { CodeText } from '../kit/CodeText';
-import { useRovingFocus } from '../kit/roving';
+import { toolbarAttributes, useRovingFocus } from '../kit/roving';
 import { useSaidCount } from '../kit/StatusLine';
 
 export interface CodeMatchPanelProps {
@@ -25,15 +25,15 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
   // Each answer is a fresh state: the message is put in afresh, so a repeated one is heard again.
   const said = useSaidCount(state);
   const codes = useRef<HTMLDivElement>(null);
-  useRovingFocus(codes, { items: '.code-match-card' });
+  useRovingFocus(codes, { items: '.code-match-card', orientation: 'vertical' });
   const meaningsColumn = useRef<HTMLDivElement>(null);
-  useRovingFocus(meaningsColumn, { items: '.code-match-card' });
+  useRovingFocus(meaningsColumn, { items: '.code-match-card', orientation: 'vertical' });
 
   return (
     <section className="code-match-panel" aria-label="代码与功能配对">
       <div className="number-row-label">{step.targetLabel}</div>
       <div className="code-match-columns">
-        <div ref={codes} className="code-match-column" role="toolbar" aria-orientation="vertical" aria-label="代码片段">
+        <div ref={codes} className="code-match-column" {...toolbarAttributes('代码片段', pairs.length, 'vertical')}>
           <div className="code-match-column-title">代码片段</div>
           {pairs.map((pair) => {
             return (
@@ -53,7 +53,7 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
             );
           })}
         </div>
-        <div ref={meaningsColumn} className="code-match-column" role="toolbar" aria-orientation="vertical" aria-label="功能含义">
+        <div ref={meaningsColumn} className="code-match-column" {...toolbarAttributes('功能含义', meanings.length, 'vertical')}>
           <div className="code-match-column-title">功能含义</div>
           {meanings.map((pair) => (
             <Button
@@ -67,7 +67,9 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
           ))}
         </div>
       </div>
-      <div className={`code-match-feedback ${state.matchState}`} role="status" data-verdict="">
+      {/* A polite region, not a status: a status is read whole at every change, its look's class
+          included, so one answer was heard two or three times; here only the message put in is. */}
+      <div className={`code-match-feedback ${state.matchState}`} aria-live="polite" data-verdict="">
         <Fragment key={said}>{state.matchMessage}</Fragment>
       </div>
       <div className="interactive-actions is-spread">

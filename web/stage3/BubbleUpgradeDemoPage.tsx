@@ -1,4 +1,5 @@
 import { Fragment, type ReactNode } from 'react';
+import { IconText } from '../kit/Icon';
 import { classes } from '../kit/classes';
 import {
   type UpgradeAction,
@@ -172,7 +173,9 @@ function LevelFrame({
       </StageHeader>
       <main className="interactive-stage-card upgrade-stage-card">
         <section className="interactive-brief upgrade-brief">
-          <div className="detective-badge">{content.badge}</div>
+          <div className="detective-badge">
+            <IconText>{content.badge}</IconText>
+          </div>
           <p>{content.brief}</p>
           <strong>{content.task}</strong>
         </section>

@@ -32,7 +32,7 @@ function CodeLine({ indent, fixed, children }: { indent?: 1 | 2; fixed?: boolean
 
 function CodePanel({ title, hint, children }: { title: string; hint: string; children: ReactNode }) {
   const places = useRef<HTMLDivElement>(null);
-  useRovingFocus(places, { items: '.code-position-slot' });
+  useRovingFocus(places, { items: '.code-position-slot', orientation: 'vertical' });
   return (
     <div className="monitor-code-panel monitor-code-panel-main">
       <div className="monitor-board-title">
@@ -99,7 +99,7 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
 export function PlacementBoard({ state, dispatch }: BoardProps) {
   const passed = codePassed(state);
   const blocks = useRef<HTMLDivElement>(null);
-  useRovingFocus(blocks, { items: '.code-fragment-button' });
+  useRovingFocus(blocks, { items: '.code-fragment-button', orientation: 'vertical' });
   const slot = (id: SlotId, indent: 1 | 3) => {
     const held = state.placements[id];
     return (

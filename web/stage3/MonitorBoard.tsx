@@ -2,6 +2,7 @@ import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { classes } from '../kit/classes';
 import {
   type CheckpointId,
+  checkpointIds,
   checkpointLabel,
   endCheckpoint,
   expectedFlag,
@@ -22,6 +23,8 @@ interface BoardProps {
 }
 
 function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) {
+  // Eight "取消" buttons alike would be heard alike: each names the checkpoint it clears by its place.
+  const position = checkpointIds.indexOf(id) + 1;
   const value = state.flagRecords[id];
   const checked = state.monitorChecked;
   const passed = monitorPassed(state);
@@ -42,13 +45,20 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
         <span>{shown}</span>
       </Button>
       {value !== null && !checked && (
-        <Button className="monitor-slot-cancel" onClick={() => dispatch({ type: 'cancelCheckpoint', id })}>
+        <Button
+          className="monitor-slot-cancel"
+          aria-label={`取消第 ${position} 个检查点`}
+          onClick={() => dispatch({ type: 'cancelCheckpoint', id })}
+        >
           取消
         </Button>
       )}
     </div>
   );
 }
+
+/** The checkpoints' group says what it holds and how to move in it, since no toolbar role tells that. */
+export const checkpointsName = `${checkpointIds.length} 个 flag 检查点，用方向键在其中移动`;
 
 /** Air kept between the checkpoint being filled and the dock's top edge. */
 const dockGap = 12;
@@ -76,8 +86,10 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
   const passed = monitorPassed(state);
   const board = useRef<HTMLElement>(null);
   useCheckpointAboveDock(board, state.activeCheckpoint);
-  // The eight checkpoints, each with its "取消", are one stop; so are the two flag buttons.
-  useRovingFocus(board, { items: '.monitor-slot, .monitor-slot-cancel', entry: '.monitor-slot.is-active' });
+  // The eight checkpoints, each with its "取消", are one stop, read in order
+  // by either pair of arrows across the rounds' rows; so are the two flag buttons.
+  const checkpoints = useRef<HTMLDivElement>(null);
+  useRovingFocus(checkpoints, { items: '.monitor-slot, .monitor-slot-cancel', entry: '.monitor-slot.is-active', orientation: 'both' });
   const flags = useRef<HTMLDivElement>(null);
   useRovingFocus(flags, { items: '.flag-state-button' });
   const dock = useRef<HTMLDivElement>(null);
@@ -95,29 +107,31 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
         </div>
         <div className="monitor-change-text">准备进入第 1 轮</div>
       </div>
-      {monitorRounds.map((round) => {
-        const ids = [startCheckpoint(round.round), endCheckpoint(round.round)];
-        const judged = state.monitorChecked && ids.every((id) => state.flagRecords[id] !== null);
-        const right = ids.every((id) => state.flagRecords[id] === expectedFlag(id));
-        return (
-          <div key={round.round} className={classes('monitor-row monitor-row-slots', judged && (right ? 'is-right' : 'is-wrong'))}>
-            <div className="monitor-round-label">第 {round.round} 轮</div>
-            <div className="monitor-slot-area">
-              <span className="monitor-phase-label">排查开始</span>
-              <Checkpoint state={state} dispatch={dispatch} id={startCheckpoint(round.round)} />
+      <div ref={checkpoints} className="monitor-checkpoints" role="group" aria-label={checkpointsName}>
+        {monitorRounds.map((round) => {
+          const ids = [startCheckpoint(round.round), endCheckpoint(round.round)];
+          const judged = state.monitorChecked && ids.every((id) => state.flagRecords[id] !== null);
+          const right = ids.every((id) => state.flagRecords[id] === expectedFlag(id));
+          return (
+            <div key={round.round} className={classes('monitor-row monitor-row-slots', judged && (right ? 'is-right' : 'is-wrong'))}>
+              <div className="monitor-round-label">第 {round.round} 轮</div>
+              <div className="monitor-slot-area">
+                <span className="monitor-phase-label">排查开始</span>
+                <Checkpoint state={state} dispatch={dispatch} id={startCheckpoint(round.round)} />
+              </div>
+              <div className="monitor-array-area monitor-array-with-change">
+                <span className="monitor-phase-label">数组变化</span>
+                <NumberRow values={round.after} />
+                <small>{round.changeText}</small>
+              </div>
+              <div className="monitor-slot-area">
+                <span className="monitor-phase-label">排查结束</span>
+                <Checkpoint state={state} dispatch={dispatch} id={endCheckpoint(round.round)} />
+              </div>
             </div>
-            <div className="monitor-array-area monitor-array-with-change">
-              <span className="monitor-phase-label">数组变化</span>
-              <NumberRow values={round.after} />
-              <small>{round.changeText}</small>
-            </div>
-            <div className="monitor-slot-area">
-              <span className="monitor-phase-label">排查结束</span>
-              <Checkpoint state={state} dispatch={dispatch} id={endCheckpoint(round.round)} />
-            </div>
-          </div>
-        );
-      })}
+          );
+        })}
+      </div>
       <div ref={dock} className="flag-choice-dock">
         <div className="flag-choice-target">
           当前填写：<strong>{checkpointLabel(state.activeCheckpoint)}</strong>

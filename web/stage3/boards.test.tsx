@@ -1,10 +1,10 @@
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import { type CheckpointId, type FlagValue, checkpointIds, expectedFlag } from './lessonData';
+import { type CheckpointId, type FlagValue, checkpointIds, checkpointLabel, expectedFlag } from './lessonData';
 import { type UpgradeAction, type UpgradeState, initialState, reduce } from './engine';
 import { PlacementBoard, PositionBoard } from './CodeBoards';
-import { MonitorBoard } from './MonitorBoard';
+import { MonitorBoard, checkpointsName } from './MonitorBoard';
 import { RoundBoard } from './RoundBoard';
 
 const play = (state: UpgradeState, ...actions: UpgradeAction[]): UpgradeState => actions.reduce(reduce, state);
@@ -82,7 +82,7 @@ describe('monitor board', () => {
     expect(checkpoint('第 1 轮排查开始')).toHaveTextContent('[]');
     expect(checkpoint('第 1 轮排查开始')).toHaveClass('is-active');
     expect(document.querySelectorAll('.monitor-slot')).toHaveLength(8);
-    expect(screen.queryByRole('button', { name: '取消' })).toBeNull();
+    expect(screen.queryByRole('button', { name: /^取消/ })).toBeNull();
     expect(document.querySelector('.flag-choice-target')).toHaveTextContent('当前填写：第 1 轮排查开始');
   });
 
@@ -97,9 +97,14 @@ describe('monitor board', () => {
     expect(checkpoint('第 3 轮排查结束')).toHaveTextContent('flag = true');
     expect(checkpoint('第 3 轮排查结束')).toHaveClass('is-filled');
     expect(checkpoint('第 1 轮排查结束')).toHaveClass('is-active');
-    expect(screen.getAllByRole('button', { name: '取消' })).toHaveLength(2);
+    // Each "取消" is named by the place of its checkpoint among the eight, in reading order.
+    expect(screen.getAllByRole('button', { name: /^取消/ }).map((b) => b.getAttribute('aria-label'))).toEqual([
+      '取消第 1 个检查点',
+      '取消第 6 个检查点',
+    ]);
 
-    const cancel = within(checkpoint('第 3 轮排查结束').parentElement!).getByRole('button', { name: '取消' });
+    const cancel = within(checkpoint('第 3 轮排查结束').parentElement!).getByRole('button', { name: /^取消/ });
+    expect(cancel).toHaveTextContent('取消');
     await userEvent.click(cancel);
     await userEvent.click(checkpoint('第 4 轮排查开始'));
     await userEvent.click(screen.getByRole('button', { name: 'flag = false' }));
@@ -123,7 +128,7 @@ describe('monitor board', () => {
     expect(checkpoint('第 3 轮排查结束')).toHaveClass('is-wrong');
     expect(checkpoint('第 3 轮排查开始')).toHaveClass('is-right');
     expect(document.querySelectorAll('.monitor-slot.is-right')).toHaveLength(7);
-    expect(screen.queryByRole('button', { name: '取消' })).toBeNull();
+    expect(screen.queryByRole('button', { name: /^取消/ })).toBeNull();
   });
 
   it('a new flag removes every mark', () => {
@@ -258,5 +263,58 @@ describe('filled places keep their position in their name', () => {
     draw(PlacementBoard, play(atLevel4(), { type: 'selectBlock', id: 'swap' }, { type: 'clickCodeSlot', slot: 'slot3' }));
     expect(screen.getByRole('button', { name: '位置 3：swap(a[j], a[j+1]);' })).toHaveClass('is-inserted');
     expect(screen.getByRole('button', { name: '位置 1' })).not.toHaveClass('is-inserted');
+  });
+});
+
+/** Every group a screen reader announces on a board: role, name, and the arrows it takes. */
+function groupsShown() {
+  return [...document.querySelectorAll('[role="toolbar"], [role="group"]')].map((g) =>
+    [g.getAttribute('role'), g.getAttribute('aria-label'), g.getAttribute('aria-orientation') ?? ''].join(' ').trim(),
+  );
+}
+
+describe('the groups of each board, as a screen reader announces them', () => {
+  it.each([
+    ['round board', RoundBoard, () => initialState(), ['toolbar 第3轮结果', 'toolbar 第4轮结果', 'toolbar 数字组件']],
+    ['monitor board', MonitorBoard, () => atLevel2(), [`group ${checkpointsName}`, 'toolbar flag 组件']],
+    ['position board', PositionBoard, () => atLevel3(), ['toolbar 冒泡代码骨架 vertical']],
+    ['placement board', PlacementBoard, () => atLevel4(), ['toolbar 升级版冒泡代码骨架 vertical', 'toolbar 代码块 vertical']],
+  ] as const)('%s', (_, Board, state, expected) => {
+    draw(Board, state());
+    expect(groupsShown()).toEqual(expected);
+  });
+
+  it('the checkpoints group holds the eight checkpoints and their "取消", and is crossed by either pair of arrows', async () => {
+    const user = userEvent.setup();
+    draw(MonitorBoard, play(atLevel2(), { type: 'recordFlag', value: 'false' }));
+    const group = screen.getByRole('group', { name: checkpointsName });
+    expect(checkpointsName).toContain('方向键');
+    expect(
+      within(group)
+        .getAllByRole('button')
+        .map((b) => b.getAttribute('aria-label')),
+    ).toEqual([
+      `${checkpointLabel(checkpointIds[0])}：flag = false`,
+      '取消第 1 个检查点',
+      ...checkpointIds.slice(1).map((id) => `${checkpointLabel(id)}：[]`),
+    ]);
+    checkpoint(checkpointLabel(checkpointIds[1])).focus();
+    await user.keyboard('{ArrowDown}');
+    expect(checkpoint(checkpointLabel(checkpointIds[2]))).toHaveFocus();
+    await user.keyboard('{ArrowLeft}{ArrowUp}');
+    expect(screen.getByRole('button', { name: '取消第 1 个检查点' })).toHaveFocus();
+  });
+});
+
+describe('a held digit key on the round board', () => {
+  it.each([
+    ['held down', '{5>8/}', digits(5)],
+    ['pressed twice', '55', digits(5, 5)],
+    ['held, then another held', '{5>4/}{8>4/}', digits(5, 8)],
+  ])('%s chooses as often as it is pressed', async (_, keys, expected) => {
+    const user = userEvent.setup();
+    const { dispatch } = draw(RoundBoard, initialState());
+    await user.keyboard(keys);
+    expect(dispatch.mock.calls.map(([a]) => a)).toEqual(expected);
   });
 });
