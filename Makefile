@@ -18,7 +18,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev chromium fonts-noto-cjk fonts-noto
 WEB_SOURCES := $(shell find web -type f 2>/dev/null) tools/survey.ts tools/check-dist.mjs tools/css-declarations.mjs tools/lesson-files.mjs tools/browser-floor.mjs lesson-files.json package.json vite.config.ts tsconfig.json
 SURVEY_STAMP := $(BUILD)/survey-url
 
-.PHONY: run test system-packages test-packages web launcher test-web test-launcher test-e2e lint format screens clean FORCE
+.PHONY: run test test-web-side test-native-side system-packages test-packages web launcher test-web test-launcher test-e2e lint lint-web lint-native format screens clean FORCE
 
 run: system-packages $(LAUNCHER)
 	@echo "Starting the lesson; open the address your browser shows. Stop it by closing this window or visiting /shutdown."
@@ -26,14 +26,27 @@ run: system-packages $(LAUNCHER)
 
 # Each check runs once: the launcher's own tests (unit and end-to-end) against
 # the sanitizer build, everything that drives a browser, Wine or the release
-# against the release build.
-test: test-packages lint test-web test-launcher test-e2e test-windows test-release
+# against the release build. What both halves need is made first; then the
+# checks of the web app and the browsers run beside those of the native
+# program (tools/test-lanes.sh), one on each core, since each half spends much
+# of its time waiting on a browser, Wine or a deadline. The first failure stops
+# both, and says which check failed and where its log is.
+test: test-packages node_modules/.package-lock.json $(LAUNCHER)
+	tools/test-lanes.sh $(LAUNCHER)
+
+# The two halves of `make test`, each runnable alone.
+test-web-side: lint-web test-web test-e2e
+test-native-side: lint-native test-launcher test-windows test-release
 
 system-packages:
 	@if ! command -v node >/dev/null; then tools/ensure-packages.sh $(RUN_PACKAGES); else tools/ensure-packages.sh $(filter-out nodejs npm,$(RUN_PACKAGES)); fi
 
+# Everything `make test` installs, at once: the two halves of the run must
+# not both call apt-get.
+ALL_TEST_PACKAGES = $(TEST_PACKAGES) $(LINT_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES) $(RELEASE_TEST_PACKAGES)
+
 test-packages:
-	@if ! command -v node >/dev/null; then tools/ensure-packages.sh $(TEST_PACKAGES); else tools/ensure-packages.sh $(filter-out nodejs npm,$(TEST_PACKAGES)); fi
+	@if ! command -v node >/dev/null; then tools/ensure-packages.sh $(sort $(ALL_TEST_PACKAGES)); else tools/ensure-packages.sh $(filter-out nodejs npm,$(sort $(ALL_TEST_PACKAGES))); fi
 
 node_modules/.package-lock.json: package-lock.json
 	npm ci --no-audit --no-fund
@@ -73,11 +86,15 @@ CXX_FILES = $(shell git ls-files 'launcher/*.cpp' 'launcher/*.hpp' 'launcher/*.c
 # on one core while the other works through the rest.
 TIDY_FILES = launcher/src/server.cpp $(filter-out launcher/src/server.cpp,$(filter launcher/src/%.cpp launcher/main.cpp,$(CXX_FILES)))
 
-lint: node_modules/.package-lock.json $(DIST)/index.html
-	@tools/ensure-packages.sh $(LINT_PACKAGES)
+lint: lint-web lint-native
+
+lint-web: node_modules/.package-lock.json $(DIST)/index.html
 	npx eslint --max-warnings 0 .
 	node tools/check-browser-floor.mjs
 	npx prettier --check $(PRETTIER_FILES)
+
+lint-native: $(DIST)/index.html
+	@tools/ensure-packages.sh $(LINT_PACKAGES)
 	clang-format --dry-run -Werror $(CXX_FILES)
 	$(LAUNCHER_CONFIGURE)
 	printf '%s\n' $(TIDY_FILES) | xargs -P2 -n1 clang-tidy -p $(LAUNCHER_BUILD) --quiet
