@@ -176,7 +176,7 @@ export function TracePlayer({ program, text, array, onClose }: TracePlayerProps)
         <div className="trace-body">
           <ol ref={code} className="trace-code" tabIndex={0} aria-label="程序">
             {lines.map((line, k) => (
-              <li key={k} className={classes(k === step.line && 'is-current')} aria-current={k === step.line ? 'step' : undefined}>
+              <li key={k} className={k === step.line ? 'is-current' : undefined} aria-current={k === step.line ? 'step' : undefined}>
                 {line === '' ? ' ' : line}
               </li>
             ))}
@@ -222,56 +222,56 @@ export function TracePlayer({ program, text, array, onClose }: TracePlayerProps)
               {program === 'flag' && atEnd && <p className="trace-saving">{flagSavingText(state.array)}</p>}
             </div>
           </div>
-        </div>
-        <div className="trace-controls">
-          {/* At either end a button stays focusable and does nothing, so focus never falls out of the player. */}
-          <button type="button" aria-disabled={state.index === 0} onClick={() => dispatch({ type: 'step', by: -1 })}>
-            上一步
-          </button>
-          <button ref={playButton} type="button" className="is-primary" onClick={() => dispatch({ type: 'togglePlay' })}>
-            {running ? '暂停' : '播放'}
-          </button>
-          <button type="button" aria-disabled={state.index === lastIndex(state)} onClick={() => dispatch({ type: 'step', by: 1 })}>
-            下一步
-          </button>
-          <div className="trace-speed" role="group" aria-label="播放速度">
-            {SPEEDS.map((speed) => (
-              <button
-                key={speed}
-                type="button"
-                className={classes(state.speed === speed && 'is-selected')}
-                aria-pressed={state.speed === speed}
-                onClick={() => dispatch({ type: 'setSpeed', speed })}
-              >
-                {SPEED_LABELS[speed]}
-              </button>
-            ))}
-          </div>
-          <button type="button" className="trace-close" onClick={onClose}>
-            关闭
-          </button>
-        </div>
-        <div className="trace-own">
-          <label htmlFor={fieldId}>自己的数字</label>
-          <div className="trace-own-row">
-            <input
-              ref={field}
-              id={fieldId}
-              type="text"
-              autoComplete="off"
-              spellCheck={false}
-              value={state.draft}
-              aria-invalid={state.inputError !== null}
-              aria-describedby={messageId}
-              onChange={(event) => dispatch({ type: 'edit', text: event.target.value })}
-            />
-            <button type="button" onClick={apply}>
-              换成这组数字
+          <div className="trace-controls">
+            {/* At either end a button stays focusable and does nothing, so focus never falls out of the player. */}
+            <button type="button" aria-disabled={state.index === 0} onClick={() => dispatch({ type: 'step', by: -1 })}>
+              上一步
+            </button>
+            <button ref={playButton} type="button" className="is-primary" onClick={() => dispatch({ type: 'togglePlay' })}>
+              {running ? '暂停' : '播放'}
+            </button>
+            <button type="button" aria-disabled={state.index === lastIndex(state)} onClick={() => dispatch({ type: 'step', by: 1 })}>
+              下一步
+            </button>
+            <div className="trace-speed" role="group" aria-label="播放速度">
+              {SPEEDS.map((speed) => (
+                <button
+                  key={speed}
+                  type="button"
+                  className={classes(state.speed === speed && 'is-selected')}
+                  aria-pressed={state.speed === speed}
+                  onClick={() => dispatch({ type: 'setSpeed', speed })}
+                >
+                  {SPEED_LABELS[speed]}
+                </button>
+              ))}
+            </div>
+            <button type="button" className="trace-close" onClick={onClose}>
+              关闭
             </button>
           </div>
-          <p id={messageId} className={classes('trace-own-message', state.inputError !== null && 'is-wrong')}>
-            {state.inputError ?? '2 到 8 个 0～999 的整数，用空格或逗号隔开'}
-          </p>
+          <div className="trace-own">
+            <label htmlFor={fieldId}>自己的数字</label>
+            <div className="trace-own-row">
+              <input
+                ref={field}
+                id={fieldId}
+                type="text"
+                autoComplete="off"
+                spellCheck={false}
+                value={state.draft}
+                aria-invalid={state.inputError !== null}
+                aria-describedby={messageId}
+                onChange={(event) => dispatch({ type: 'edit', text: event.target.value })}
+              />
+              <button type="button" onClick={apply}>
+                换成这组数字
+              </button>
+            </div>
+            <p id={messageId} className={classes('trace-own-message', state.inputError !== null && 'is-wrong')}>
+              {state.inputError ?? '2 到 8 个 0～999 的整数，用空格或逗号隔开'}
+            </p>
+          </div>
         </div>
       </div>
     </div>
