@@ -40,10 +40,17 @@ export interface TraceSource {
 export function TraceButton(source: TraceSource) {
   const [open, setOpen] = useState(false);
   const opener = useRef<HTMLButtonElement>(null);
+  const returning = useRef(false);
   const close = () => {
+    returning.current = true;
     setOpen(false);
-    opener.current?.focus({ preventScroll: true });
   };
+  // Focus goes back only once the player is gone: until then the page behind it, button included, is inert.
+  useEffect(() => {
+    if (open || !returning.current) return;
+    returning.current = false;
+    opener.current?.focus({ preventScroll: true });
+  }, [open]);
   return (
     <>
       <button ref={opener} type="button" className="trace-open" aria-haspopup="dialog" aria-expanded={open} onClick={() => setOpen(true)}>
