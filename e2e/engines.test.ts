@@ -23,14 +23,17 @@ async function traceProblems(driver: LessonDriver, focus: boolean): Promise<stri
     problems.push('focus did not move into the player');
   for (let k = 1; k < 33; k++) await driver.click({ name: '下一步' });
   await driver.waitFor('.trace-counter', { text: '第 33 / 33 步' });
-  const end = await driver.evaluate(() => ({
-    lit: document.querySelector('[aria-current="step"]')?.textContent?.trim(),
-    row: [...document.querySelectorAll('.trace-cell')].map((c) => c.textContent).join(' '),
-    counts: document.querySelector('.trace-counts')?.textContent,
-    saving: document.querySelector('.trace-saving')?.textContent,
-  }));
-  const want = { lit: '}', row: '3 5 6 7 8', counts: '比较 9 次 · 交换 2 次', saving: '不用 flag：比较 10 次；用 flag：比较 9 次' };
-  if (JSON.stringify(end) !== JSON.stringify(want)) problems.push(`the player ends on ${JSON.stringify(end)}`);
+  // One line, so no engine's order of an object's keys matters.
+  const end = await driver.evaluate(() =>
+    [
+      document.querySelector('[aria-current="step"]')?.textContent?.trim(),
+      [...document.querySelectorAll('.trace-cell')].map((c) => c.textContent).join(' '),
+      document.querySelector('.trace-counts')?.textContent,
+      document.querySelector('.trace-saving')?.textContent,
+    ].join(' | '),
+  );
+  const want = '} | 3 5 6 7 8 | 比较 9 次 · 交换 2 次 | 不用 flag：比较 10 次；用 flag：比较 9 次';
+  if (end !== want) problems.push(`the player ends on ${end}`);
   for (const [width, height] of sizes) {
     await driver.setViewport(width, height);
     for (const p of await driver.evaluate(layoutProblems, width)) problems.push(`the player at ${width}×${height}: ${p}`);

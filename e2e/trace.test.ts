@@ -6,7 +6,9 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { audit, describeFinding } from './axeAudit';
 import { lessonInBrowser } from './harness';
+import { layoutProblems } from './walkChecks';
 import { clicksIn, press as pressAll, solutions } from './solutions';
 
 const shared = lessonInBrowser();
@@ -164,6 +166,20 @@ describe('the trace player in Chromium through the launcher', () => {
     await inDialog(page, '下一步').focus();
     await page.keyboard.press('End');
     expect(await shown(page)).toMatchObject({ counter: '第 13 / 13 步', saving: '不用 flag：比较 10 次；用 flag：比较 4 次' });
+    // Nothing spills or breaks, from a wide monitor to a small phone, with the saving line shown.
+    const spills: string[] = [];
+    for (const [width, height] of [
+      [1920, 1080],
+      [1366, 768],
+      [1024, 768],
+      [768, 1024],
+      [390, 844],
+      [320, 568],
+    ]) {
+      await page.setViewportSize({ width, height });
+      for (const p of await page.evaluate(layoutProblems, width)) spills.push(`${width}×${height}: ${p}`);
+    }
+    expect(spills).toEqual([]);
     await inDialog(page, '关闭').click();
     await dialog(page).waitFor({ state: 'detached' });
     expect(await focusedText(page)).toBe('看代码运行');
@@ -189,6 +205,23 @@ describe('the trace player in Chromium through the launcher', () => {
     );
     if (slides) expect(started.sort()).toEqual(['5', '7']);
     else expect(started).toEqual([]);
+    await page.context().close();
+  });
+
+  it('the open player passes the accessibility audit mid-trace, with a refused entry, on a laptop and a phone', async () => {
+    const page = await openHome({ width: 1366, height: 768 }, 'reduce');
+    await toClose(page, 3);
+    await opener(page).click();
+    await dialog(page).waitFor();
+    for (let k = 0; k < 7; k++) await inDialog(page, '下一步').click();
+    const findings: string[] = [];
+    findings.push(...(await audit(page)).map(describeFinding));
+    await dialog(page).getByLabel('自己的数字').fill('1 2 x');
+    await inDialog(page, '换成这组数字').click();
+    findings.push(...(await audit(page)).map(describeFinding));
+    await page.setViewportSize({ width: 390, height: 844 });
+    findings.push(...(await audit(page)).map(describeFinding));
+    expect(findings).toEqual([]);
     await page.context().close();
   });
 
