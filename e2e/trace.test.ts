@@ -70,6 +70,23 @@ async function shown(page: Page) {
   };
 }
 
+/** What spills or breaks in the page as it stands, from a wide monitor to a small phone. */
+async function spillsAtEverySize(page: Page): Promise<string[]> {
+  const spills: string[] = [];
+  for (const [width, height] of [
+    [1920, 1080],
+    [1366, 768],
+    [1024, 768],
+    [768, 1024],
+    [390, 844],
+    [320, 568],
+  ]) {
+    await page.setViewportSize({ width, height });
+    for (const p of await page.evaluate(layoutProblems, width)) spills.push(`${width}×${height}: ${p}`);
+  }
+  return spills;
+}
+
 const focusedText = (page: Page) => page.evaluate(() => document.activeElement?.textContent ?? null);
 const focusInDialog = (page: Page) => page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]'));
 
@@ -167,19 +184,7 @@ describe('the trace player in Chromium through the launcher', () => {
     await page.keyboard.press('End');
     expect(await shown(page)).toMatchObject({ counter: '第 13 / 13 步', saving: '不用 flag：比较 10 次；用 flag：比较 4 次' });
     // Nothing spills or breaks, from a wide monitor to a small phone, with the saving line shown.
-    const spills: string[] = [];
-    for (const [width, height] of [
-      [1920, 1080],
-      [1366, 768],
-      [1024, 768],
-      [768, 1024],
-      [390, 844],
-      [320, 568],
-    ]) {
-      await page.setViewportSize({ width, height });
-      for (const p of await page.evaluate(layoutProblems, width)) spills.push(`${width}×${height}: ${p}`);
-    }
-    expect(spills).toEqual([]);
+    expect(await spillsAtEverySize(page)).toEqual([]);
     await inDialog(page, '关闭').click();
     await dialog(page).waitFor({ state: 'detached' });
     expect(await focusedText(page)).toBe('看代码运行');
@@ -208,12 +213,16 @@ describe('the trace player in Chromium through the launcher', () => {
     await page.context().close();
   });
 
-  it('the open player passes the accessibility audit mid-trace, with a refused entry, on a laptop and a phone', async () => {
+  it('the open player fits every size mid-run, and passes the accessibility audit mid-run, with a refused entry, on a laptop and a phone', async () => {
     const page = await openHome({ width: 1366, height: 768 }, 'reduce');
     await toClose(page, 3);
     await opener(page).click();
     await dialog(page).waitFor();
     for (let k = 0; k < 7; k++) await inDialog(page, '下一步').click();
+    // Mid-run every variable holds a value, the flag its longest.
+    expect(await dialog(page).locator('.trace-vars').textContent()).toBe('n5i1j2flagfalse');
+    expect(await spillsAtEverySize(page)).toEqual([]);
+    await page.setViewportSize({ width: 1366, height: 768 });
     const findings: string[] = [];
     findings.push(...(await audit(page)).map(describeFinding));
     await dialog(page).getByLabel('自己的数字').fill('1 2 x');
