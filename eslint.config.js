@@ -5,8 +5,11 @@ import globals from 'globals';
 import tseslint from 'typescript-eslint';
 
 // The layout the imports must keep: the app root imports the stages, a stage
-// imports only the shared kit, and the kit imports no stage and no root.
+// imports only the shared kit, and the kit imports no stage and no root. A
+// feature shown inside a stage's page (the trace player) is handed in by the
+// root: it imports only the kit, and neither the stages nor the kit import it.
 const stages = ['stage1', 'stage2', 'stage3'];
+const features = ['trace'];
 const forbid = (...folders) => ({
   'no-restricted-imports': [
     'error',
@@ -34,14 +37,23 @@ export default tseslint.config(
   },
   ...stages.map((stage) => ({
     files: [`web/${stage}/**`],
-    rules: forbid('app', 'testing', ...stages.filter((other) => other !== stage)),
+    rules: forbid('app', 'testing', ...features, ...stages.filter((other) => other !== stage)),
   })),
   ...stages.map((stage) => ({
     files: [`web/${stage}/**/*.test.{ts,tsx}`],
-    rules: forbid('app', ...stages.filter((other) => other !== stage)),
+    rules: forbid('app', ...features, ...stages.filter((other) => other !== stage)),
   })),
-  { files: ['web/kit/**'], ignores: ['web/kit/**/*.test.{ts,tsx}'], rules: forbid('app', 'testing', ...stages) },
-  { files: ['web/kit/**/*.test.{ts,tsx}'], rules: forbid('app', ...stages) },
+  { files: ['web/kit/**'], ignores: ['web/kit/**/*.test.{ts,tsx}'], rules: forbid('app', 'testing', ...features, ...stages) },
+  { files: ['web/kit/**/*.test.{ts,tsx}'], rules: forbid('app', ...features, ...stages) },
+  ...features.map((feature) => ({
+    files: [`web/${feature}/**`],
+    ignores: [`web/${feature}/**/*.test.{ts,tsx}`],
+    rules: forbid('app', 'testing', ...stages, ...features.filter((other) => other !== feature)),
+  })),
+  ...features.map((feature) => ({
+    files: [`web/${feature}/**/*.test.{ts,tsx}`],
+    rules: forbid('app', ...stages, ...features.filter((other) => other !== feature)),
+  })),
   { files: ['web/app/**'], ignores: ['web/app/**/*.test.{ts,tsx}'], rules: forbid('testing') },
   {
     files: ['**/*.js', '**/*.mjs'],

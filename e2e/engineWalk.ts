@@ -13,6 +13,37 @@ const sizes = [
   [390, 844],
 ] as const;
 
+/** Opens the trace player on the summary, steps it to the end by its buttons, checks what it shows at each size, and closes it. */
+async function traceProblems(driver: LessonDriver, focus: boolean): Promise<string[]> {
+  const problems: string[] = [];
+  await driver.click({ name: '看代码运行' });
+  await driver.waitFor('[role="dialog"] .trace-counter', { text: '第 1 / 33 步' });
+  if (focus && (await driver.evaluate(() => document.activeElement?.textContent)) !== '播放')
+    problems.push('focus did not move into the player');
+  for (let k = 1; k < 33; k++) await driver.click({ name: '下一步' });
+  await driver.waitFor('.trace-counter', { text: '第 33 / 33 步' });
+  // One line, so no engine's order of an object's keys matters.
+  const end = await driver.evaluate(() =>
+    [
+      document.querySelector('[aria-current="step"]')?.textContent?.trim(),
+      [...document.querySelectorAll('.trace-cell')].map((c) => c.textContent).join(' '),
+      document.querySelector('.trace-counts')?.textContent,
+      document.querySelector('.trace-saving')?.textContent,
+    ].join(' | '),
+  );
+  const want = '} | 3 5 6 7 8 | 比较 9 次 · 交换 2 次 | 不用 flag：比较 10 次；用 flag：比较 9 次';
+  if (end !== want) problems.push(`the player ends on ${end}`);
+  for (const [width, height] of sizes) {
+    await driver.setViewport(width, height);
+    for (const p of await driver.evaluate(layoutProblems, width)) problems.push(`the player at ${width}×${height}: ${p}`);
+  }
+  await driver.click({ name: '关闭' });
+  await driver.waitFor('[role="dialog"]', { gone: true });
+  if (focus && (await driver.evaluate(() => document.activeElement?.textContent)) !== '看代码运行')
+    problems.push('focus did not return to "看代码运行"');
+  return problems;
+}
+
 export interface EngineWalk {
   /** Starts the engine with a page of its own. */
   launch: () => Promise<LessonDriver>;
@@ -40,6 +71,9 @@ export function walkInEngine(engine: string, { launch, focus, contrast }: Engine
         const problems = await walkProblems(driver, lesson.url, { sizes, focus, contrast });
         console.info(`${driver.engine}: the walk took ${Math.round((Date.now() - started) / 1000)} s`);
         expect(problems).toEqual([]);
+
+        // The walk ends on stage 3's summary: its program runs in the trace player, to the end.
+        expect(await traceProblems(driver, focus)).toEqual([]);
 
         // The walk's silence must mean no error, not an engine whose errors go unheard.
         await driver.evaluate(() => {

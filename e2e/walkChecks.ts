@@ -52,6 +52,8 @@ export async function layoutProblems(width: number): Promise<string[]> {
     }
     return card;
   };
+  // Boxes that scroll up and down by design: the trace player on a short screen, and its program.
+  const scrollsUpAndDown = '.trace-player, .trace-code';
   const scrollerCache = new Map<Element, boolean>();
   const scrollsSideways = (el: Element) => {
     let scrolls = scrollerCache.get(el);
@@ -96,7 +98,7 @@ export async function layoutProblems(width: number): Promise<string[]> {
     for (let a = node instanceof Element ? owner.parentElement : owner; a && a !== document.body; a = a.parentElement) {
       if (scrollsSideways(a)) {
         const box = rectOf(a);
-        if (rect.top < box.top - slack || rect.bottom > box.bottom + slack)
+        if (!a.matches(scrollsUpAndDown) && (rect.top < box.top - slack || rect.bottom > box.bottom + slack))
           problems.push(`${name(node)} spills out of the scroller ${name(a)}`);
         inScroller = true;
         break;

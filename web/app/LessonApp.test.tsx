@@ -26,6 +26,7 @@ function fakePage(name: string) {
             </button>
           ))}
         {props.survey as ReactNode}
+        {props.trace as ReactNode}
       </div>
     );
   };
@@ -85,6 +86,34 @@ describe('LessonApp', () => {
       await user.click(screen.getByRole('button', { name: press }));
     }
     expect(screen.getByTestId('page').querySelector('.compact-survey-card p')).toHaveTextContent(paragraph);
+  });
+
+  it.each([
+    // [path of callbacks pressed from home, the program the trace player is handed, or null where no page offers it]
+    [
+      ['onCodeDemo', 'onNext'],
+      ['#include <bits/stdc++.h>', '5 2 8 1 4'],
+    ],
+    [['onUpgradeDemo'], ['for(int i = 1; i <= n - 1; i++){', '3 6 7 5 8']],
+    [
+      ['onCodeDemo', 'onNext', 'onNextStage'],
+      ['for(int i = 1; i <= n - 1; i++){', '3 6 7 5 8'],
+    ],
+    [['onInteractiveDemo'], null],
+    [['onCodeDemo'], null],
+  ])('after %j hands over the trace player of %j', async (presses, program) => {
+    const user = userEvent.setup();
+    render(<LessonApp />);
+    for (const press of presses) {
+      await user.click(screen.getByRole('button', { name: press }));
+    }
+    const open = screen.queryByRole('button', { name: '看代码运行' });
+    if (program === null) return expect(open).toBeNull();
+    await user.click(open!);
+    const dialog = screen.getByRole('dialog', { name: '看代码运行' });
+    const [firstLine, array] = program;
+    expect(dialog.querySelector('.trace-code li')?.textContent).toBe(firstLine);
+    expect([...dialog.querySelectorAll('.trace-cell')].map((c) => c.textContent).join(' ')).toBe(array);
   });
 
   it.each([

@@ -6,7 +6,10 @@ import { WarmUp } from './WarmUp';
 import { BubbleInteractiveDemoPage } from '../stage1/BubbleInteractiveDemoPage';
 import { BubbleCodeDemoPage } from '../stage2/BubbleCodeDemoPage';
 import { BubbleCodeCompletionPage } from '../stage2/BubbleCodeCompletionPage';
+import { fullProgramText } from '../stage2/fullProgram';
 import { BubbleUpgradeDemoPage } from '../stage3/BubbleUpgradeDemoPage';
+import { initialArray, upgradedCode } from '../stage3/lessonData';
+import { TraceButton } from '../trace/TracePlayer';
 
 export type PageId = 'trial-home' | 'bubble-interactive-demo' | 'bubble-code-demo' | 'bubble-code-completion' | 'bubble-upgrade-demo';
 
@@ -19,6 +22,9 @@ const stageOf: Partial<Record<PageId, number>> = {
 };
 
 const ignore = () => {};
+
+/** The array stage 1 plays and stage 2's scenes sort: the program of stage 2 starts on it too. */
+export const stage2TraceArray: readonly number[] = [5, 2, 8, 1, 4];
 
 // What the home page lays out while it waits: each stage's first screen, and the
 // close of stage 2, whose styles stage 3's summary shares. Built-in content,
@@ -57,9 +63,16 @@ export function LessonApp() {
         onBackToModule={goHome}
         onNextStage={goStage3}
         survey={<SurveyCard variant="completion" />}
+        trace={<TraceButton program="plain" text={fullProgramText} array={stage2TraceArray} />}
       />
     ),
-    'bubble-upgrade-demo': () => <BubbleUpgradeDemoPage onBack={goHome} survey={<SurveyCard variant="stage3" />} />,
+    'bubble-upgrade-demo': () => (
+      <BubbleUpgradeDemoPage
+        onBack={goHome}
+        survey={<SurveyCard variant="stage3" />}
+        trace={<TraceButton program="flag" text={upgradedCode} array={initialArray} />}
+      />
+    ),
   };
 
   // A fresh boundary for every page, so a page that failed never stands in for the next one.

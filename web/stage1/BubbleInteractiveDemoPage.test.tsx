@@ -422,6 +422,23 @@ describe('automatic advance', () => {
     expect(onNext).not.toHaveBeenCalled();
   });
 
+  it('is called off by opening the replay of the first pass: stage 2 never opens', () => {
+    const { onNext } = renderPage();
+    solveThrough(7);
+    openSettings();
+    toggle('自动下一关');
+    click('数字 4');
+    wait(1000);
+    click('回放第一轮');
+    expect(screen.getByRole('dialog', { name: '第一轮回放' })).toBeInTheDocument();
+    wait(5000);
+    expect(onNext).not.toHaveBeenCalled();
+    click('关闭');
+    wait(5000);
+    expect(onNext).not.toHaveBeenCalled();
+    expect(button('完成体验')).toBeInTheDocument();
+  });
+
   it('finishes the stage from level 7 after 2100 ms', () => {
     const { onNext } = renderPage();
     solveThrough(7);

@@ -14,7 +14,13 @@ import { MotionScope } from '../kit/motion';
 /** How long playing dwells on each step: time to read the caption and watch the swap. */
 export const REPLAY_STEP_MS = 1600;
 
-export function PassReplayButton({ array }: { array: readonly ContentNumber[] }) {
+export interface PassReplayButtonProps {
+  array: readonly ContentNumber[];
+  /** Called as the player opens: the page calls off what would take the student away from it. */
+  onOpen?: () => void;
+}
+
+export function PassReplayButton({ array, onOpen }: PassReplayButtonProps) {
   const [open, setOpen] = useState(false);
   const opener = useRef<HTMLButtonElement>(null);
   const close = () => {
@@ -29,7 +35,10 @@ export function PassReplayButton({ array }: { array: readonly ContentNumber[] })
         className="demo-nav-button pass-replay-open"
         aria-haspopup="dialog"
         aria-expanded={open}
-        onClick={() => setOpen(true)}
+        onClick={() => {
+          setOpen(true);
+          onOpen?.();
+        }}
       >
         回放第一轮
       </button>

@@ -356,6 +356,15 @@ describe('automatic advance and the next button label', () => {
     expect(nextButtonLabel(state)).toBe(label);
   });
 
+  it('is called off by holding it, and holding without one pending changes nothing', () => {
+    const pending7 = run(at(6, 0, autoOn), { type: 'pickBoundary', index: 3 });
+    const held = reduce(pending7, { type: 'holdAdvance' });
+    expect(held).toMatchObject({ autoAdvancePending: false, status: 'correct', levelIndex: 6 });
+    expect(nextButtonLabel(held)).toBe('完成体验');
+    const quiet = run(at(6), { type: 'pickBoundary', index: 3 });
+    expect(reduce(quiet, { type: 'holdAdvance' })).toBe(quiet);
+  });
+
   it('is called off in state by every change of level or phase', () => {
     const pending = run(at(5, 0, autoOn), ...place(1, 8));
     expect(reduce(pending, { type: 'goNext' }).autoAdvancePending).toBe(false);

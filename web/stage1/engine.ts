@@ -45,6 +45,8 @@ export type StageAction =
   | { type: 'goNext' }
   | { type: 'goToLevel'; index: number }
   | { type: 'toggleDetail' }
+  /** The student turned to something that needs time (the replay): an advance still pending is called off. */
+  | { type: 'holdAdvance' }
   | SettingsAction;
 
 /** Which body and rules a level plays by; a kind outside the five plays as "pick-boundary". */
@@ -234,6 +236,8 @@ export function reduce(state: StageState, action: StageAction): StageState {
       return goToLevel(state, action.index);
     case 'toggleDetail':
       return { ...state, detailOpen: !state.detailOpen };
+    case 'holdAdvance':
+      return state.autoAdvancePending ? { ...state, autoAdvancePending: false } : state;
     case 'toggleSettingsOpen':
     case 'toggleSetting':
       return reduceSettings(state, action);

@@ -378,7 +378,7 @@ export function ActionRow({ canGoPrevious, canReset, nextLabel, replayArray, dis
           重新操作
         </Button>
       )}
-      {replayArray && <PassReplayButton array={replayArray} />}
+      {replayArray && <PassReplayButton array={replayArray} onOpen={() => dispatch({ type: 'holdAdvance' })} />}
       {nextLabel !== null && (
         <Button className="demo-nav-button primary" data-next-button="" onClick={onNext}>
           {nextLabel}

@@ -13,10 +13,12 @@ export interface BubbleCodeCompletionPageProps {
   onNextStage?: () => void;
   /** The questionnaire card; the app root owns it, so the stage only places it. */
   survey?: ReactNode;
+  /** The way to watch the program run, placed under it; the app root owns it too. */
+  trace?: ReactNode;
 }
 
 /** The close of stage 2: fixed content only, no state and no sound. */
-export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStage, survey }: BubbleCodeCompletionPageProps) {
+export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStage, survey, trace }: BubbleCodeCompletionPageProps) {
   return (
     <StagePage className="code-completion-page">
       <CompletionCard
@@ -38,6 +40,7 @@ export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStag
             <pre tabIndex={0} role="region" aria-label="完整代码">
               {fullProgramText}
             </pre>
+            {trace}
           </div>
           <div className="code-explain-panel">
             <div className="number-row-label">轻讲解</div>

@@ -27,6 +27,8 @@ export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
   /** The questionnaire card for the summary; the app root owns it. */
   survey?: ReactNode;
+  /** The way to watch the upgraded program run, for the summary; the app root owns it too. */
+  trace?: ReactNode;
 }
 
 interface Finding {
@@ -217,7 +219,7 @@ function LevelFrame({
   );
 }
 
-export function BubbleUpgradeDemoPage({ onBack, survey }: BubbleUpgradeDemoPageProps) {
+export function BubbleUpgradeDemoPage({ onBack, survey, trace }: BubbleUpgradeDemoPageProps) {
   const { state, dispatch: send } = useStage(reduce, initialState);
 
   const board =
@@ -234,7 +236,7 @@ export function BubbleUpgradeDemoPage({ onBack, survey }: BubbleUpgradeDemoPageP
   return (
     <StagePage className="bubble-upgrade-page" viewKey={state.currentLevel} answersJudged={state.answersJudged}>
       {state.currentLevel === 5 ? (
-        <StageSummary onRestart={() => send({ type: 'restartStage' })} onBack={onBack} survey={survey} />
+        <StageSummary onRestart={() => send({ type: 'restartStage' })} onBack={onBack} survey={survey} trace={trace} />
       ) : (
         <LevelFrame state={state} dispatch={send} onBack={onBack} board={board} />
       )}

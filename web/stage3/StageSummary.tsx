@@ -9,9 +9,11 @@ export interface StageSummaryProps {
   onBack: () => void;
   /** The questionnaire card, placed by the app root. */
   survey?: ReactNode;
+  /** The way to watch the upgraded program run, placed under it by the app root. */
+  trace?: ReactNode;
 }
 
-export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
+export function StageSummary({ onRestart, onBack, survey, trace }: StageSummaryProps) {
   return (
     <div className="code-completion-page">
       <CompletionCard
@@ -38,6 +40,7 @@ export function StageSummary({ onRestart, onBack, survey }: StageSummaryProps) {
             <pre tabIndex={0} role="region" aria-label="升级版完整代码">
               {upgradedCode}
             </pre>
+            {trace}
           </div>
           <div className="code-explain-panel">
             <span className="number-row-label">轻讲解</span>
