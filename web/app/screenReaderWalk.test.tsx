@@ -46,7 +46,24 @@ const listenerSteps: Record<string, LessonState[]> = {
       },
     },
   ],
+  's2-completion': [traceToTheEnd('s2-trace')],
+  's3-summary': [traceToTheEnd('s3-trace')],
 };
+
+/** The program of a completion page run in the trace player, step by step to its last, then closed. */
+function traceToTheEnd(name: string): LessonState {
+  return {
+    name,
+    reach: async (page) => {
+      await press(page, '看代码运行');
+      await page.waitFor('[role="dialog"]');
+      const counter = () => document.querySelector('.trace-counter')?.textContent ?? '';
+      while (!/第 (\d+) \/ \1 步/.test(counter())) await press(page, '下一步');
+      await press(page, '关闭');
+      await page.waitFor('[role="dialog"]', { gone: true });
+    },
+  };
+}
 
 const walk: LessonState[] = lessonStates.flatMap((state) => [state, ...(listenerSteps[state.name] ?? [])]);
 

@@ -74,6 +74,8 @@ export function TracePlayer({ program, text, array, onClose }: TracePlayerProps)
   const step = state.steps[state.index];
   const atEnd = isAtEnd(state);
   const titleId = useId();
+  // The step shown on opening is read with the player's name: a live region says only what changes.
+  const captionId = useId();
   const fieldId = useId();
   const messageId = useId();
   const backdrop = useRef<HTMLDivElement>(null);
@@ -168,6 +170,7 @@ export function TracePlayer({ program, text, array, onClose }: TracePlayerProps)
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
+        aria-describedby={captionId}
         onKeyDown={onKeyDown}
         onKeyUp={onKeyUp}
       >
@@ -225,7 +228,7 @@ export function TracePlayer({ program, text, array, onClose }: TracePlayerProps)
               比较 {step.comparisons} 次 · 交换 {step.swaps} 次
             </p>
             <div className="trace-caption" aria-live="polite">
-              <p>{step.caption}</p>
+              <p id={captionId}>{step.caption}</p>
               {program === 'flag' && atEnd && <p className="trace-saving">{flagSavingText(state.array)}</p>}
             </div>
           </div>
