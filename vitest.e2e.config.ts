@@ -13,6 +13,7 @@ const longestFirst = [
   'e2e/engine-webkit.test.ts',
   'e2e/hostile-overrides.test.ts',
   'e2e/motion.test.ts',
+  'e2e/trace.test.ts',
   'e2e/feedback.test.ts',
   'e2e/stage2.test.ts',
   'e2e/keyboard.test.ts',
