@@ -26,17 +26,19 @@ run: system-packages $(LAUNCHER)
 
 # Each check runs once: the launcher's own tests (unit and end-to-end) against
 # the sanitizer build, everything that drives a browser, Wine or the release
-# against the release build. What both halves need is made first; then the
-# checks of the web app and the browsers run beside those of the native
-# program (tools/test-lanes.sh), one on each core, since each half spends much
-# of its time waiting on a browser, Wine or a deadline. The first failure stops
-# both, and says which check failed and where its log is.
+# against the release build. The launcher's tests come first and alone: they
+# time how soon it answers and ends, which a busy machine would blur. Then the
+# checks of the web app and the browsers run beside the rest of the native
+# program's (tools/test-lanes.sh), one half on each core, since each half
+# spends much of its time waiting on a browser, Wine or a deadline. The first
+# failure stops both, and says which check failed and where its log is.
 test: test-packages node_modules/.package-lock.json $(LAUNCHER)
+	$(MAKE) --no-print-directory test-launcher
 	tools/test-lanes.sh $(LAUNCHER)
 
-# The two halves of `make test`, each runnable alone.
+# The two halves that `make test` runs side by side, each runnable alone.
 test-web-side: lint-web test-web test-e2e
-test-native-side: lint-native test-launcher test-windows test-release
+test-native-side: lint-native test-windows test-release
 
 system-packages:
 	@if ! command -v node >/dev/null; then tools/ensure-packages.sh $(RUN_PACKAGES); else tools/ensure-packages.sh $(filter-out nodejs npm,$(RUN_PACKAGES)); fi
