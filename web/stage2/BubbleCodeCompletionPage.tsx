@@ -1,9 +1,7 @@
 import type { ReactNode } from 'react';
 import { fullProgramText } from './fullProgram';
 import { StagePage } from '../kit/StageFrame';
-import { CompletionCard } from '../kit/CompletionCard';
-import { ExplainItem } from '../kit/ExplainItem';
-import { ActionButton } from '../kit/Button';
+import { CompletionCard, type CompletionAction, type CompletionContent } from '../kit/CompletionCard';
 
 export { fullProgramText };
 
@@ -17,62 +15,65 @@ export interface BubbleCodeCompletionPageProps {
   trace?: ReactNode;
 }
 
+const content: CompletionContent = {
+  kicker: '冒泡排序 · 第二阶段代码互动',
+  title: '阶段结算：代码拼装完成',
+  badge: '[案件完成]',
+  heading: '你已经把冒泡排序的关键代码拼起来了。',
+  summary: (
+    <>
+      这一阶段不急着背整段代码，只抓住四件事：外层排几轮，内层查到哪里， 什么时候交换，以及用 <code>swap</code> 完成相邻两个数的交换。
+    </>
+  ),
+  program: { label: '完整代码', text: fullProgramText },
+  explanations: [
+    {
+      title: '1. 外层 i：控制轮数',
+      body: (
+        <>
+          <code>n - 1</code> 轮就够了。每一轮会把当前最大的数送到右边。
+        </>
+      ),
+    },
+    {
+      title: '2. 内层 j：控制本轮排查',
+      body: (
+        <>
+          <code>j &lt;= n - i - 1</code>，因为右侧已经锁定的数字不需要再比较。
+        </>
+      ),
+    },
+    {
+      title: '3. if：判断是否交换',
+      body: (
+        <>
+          只有 <code>a[j] &gt; a[j+1]</code>，说明左边更大，才需要换位。
+        </>
+      ),
+    },
+    {
+      title: '4. swap：完成交换',
+      body: (
+        <>
+          <code>swap(a[j], a[j+1]);</code> 可以替代三行 <code>tmp</code> 交换代码。
+        </>
+      ),
+    },
+  ],
+  note: { lead: '本阶段到这里结束。', text: '下一阶段会给冒泡排序加一个 flag 监视器，让程序发现“已经排好，可以停止”。' },
+  tags: { badge: 'div', label: 'div', note: 'section' },
+};
+
 /** The close of stage 2: fixed content only, no state and no sound. */
 export function BubbleCodeCompletionPage({ onRestart, onBackToModule, onNextStage, survey, trace }: BubbleCodeCompletionPageProps) {
+  const actions: CompletionAction[] = [
+    { label: '重新挑战本阶段', onClick: onRestart, secondary: true },
+    ...(onNextStage ? [{ label: '进入第三阶段', onClick: onNextStage }] : []),
+    { label: '返回体验首页', onClick: onBackToModule, secondary: true },
+  ];
   return (
     <StagePage className="code-completion-page">
-      <CompletionCard
-        kicker="冒泡排序 · 第二阶段代码互动"
-        title="阶段结算：代码拼装完成"
-        onBack={onBackToModule}
-        badge="[案件完成]"
-        heading="你已经把冒泡排序的关键代码拼起来了。"
-        summary={
-          <>
-            这一阶段不急着背整段代码，只抓住四件事：外层排几轮，内层查到哪里， 什么时候交换，以及用 <code>swap</code> 完成相邻两个数的交换。
-          </>
-        }
-      >
-        <section className="code-completion-grid">
-          <div className="code-final-panel">
-            <div className="number-row-label">完整代码</div>
-            {/* The block keeps its lines whole and scrolls sideways on a narrow screen, so it takes keyboard focus too. */}
-            <pre tabIndex={0} role="region" aria-label="完整代码">
-              {fullProgramText}
-            </pre>
-            {trace}
-          </div>
-          <div className="code-explain-panel">
-            <div className="number-row-label">轻讲解</div>
-            <ExplainItem title="1. 外层 i：控制轮数">
-              <code>n - 1</code> 轮就够了。每一轮会把当前最大的数送到右边。
-            </ExplainItem>
-            <ExplainItem title="2. 内层 j：控制本轮排查">
-              <code>j &lt;= n - i - 1</code>，因为右侧已经锁定的数字不需要再比较。
-            </ExplainItem>
-            <ExplainItem title="3. if：判断是否交换">
-              只有 <code>a[j] &gt; a[j+1]</code>，说明左边更大，才需要换位。
-            </ExplainItem>
-            <ExplainItem title="4. swap：完成交换">
-              <code>swap(a[j], a[j+1]);</code> 可以替代三行 <code>tmp</code> 交换代码。
-            </ExplainItem>
-          </div>
-        </section>
-        <section className="code-completion-note">
-          <strong>本阶段到这里结束。</strong>
-          <span>下一阶段会给冒泡排序加一个 flag 监视器，让程序发现“已经排好，可以停止”。</span>
-        </section>
-        {survey}
-        <div className="interactive-actions is-spread code-completion-actions">
-          <ActionButton secondary onClick={onRestart}>
-            重新挑战本阶段
-          </ActionButton>
-          {onNextStage && <ActionButton onClick={onNextStage}>进入第三阶段</ActionButton>}
-          <ActionButton secondary onClick={onBackToModule}>
-            返回体验首页
-          </ActionButton>
-        </div>
-      </CompletionCard>
+      <CompletionCard {...content} onBack={onBackToModule} actions={actions} survey={survey} trace={trace} />
     </StagePage>
   );
 }
