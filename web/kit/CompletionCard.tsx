@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { cardMark } from './marks';
 import { HeaderButton, StageHeader } from './StageFrame';
 
 export interface CompletionCardProps {
@@ -23,7 +24,7 @@ export function CompletionCard({ kicker, title, onBack, badge, badgeTag: Badge =
       <StageHeader className="code-completion-header" kicker={kicker} title={title}>
         <HeaderButton onClick={onBack}>返回体验首页</HeaderButton>
       </StageHeader>
-      <main className="code-completion-card">
+      <main className="code-completion-card" {...cardMark}>
         <section className="code-completion-summary">
           <Badge className="code-completion-badge">{badge}</Badge>
           <h2>{heading}</h2>
