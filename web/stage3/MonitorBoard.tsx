@@ -2,6 +2,7 @@ import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { classes } from '../kit/classes';
 import {
   type CheckpointId,
+  type FlagValue,
   checkpointIds,
   checkpointLabel,
   endCheckpoint,
@@ -66,6 +67,8 @@ function Checkpoint({
     </div>
   );
 }
+
+const flagValues: readonly FlagValue[] = ['true', 'false'];
 
 /** The checkpoints' group says what it holds and how to move in it, since no toolbar role tells that. */
 export const checkpointsName = `${checkpointIds.length} 个 flag 检查点，用方向键在其中移动`;
@@ -146,22 +149,17 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
           当前填写：<strong>{checkpointLabel(state.activeCheckpoint)}</strong>
         </div>
         <div ref={flags} className="flag-button-row single-flag-chooser" role="toolbar" aria-label="flag 组件">
-          <Button
-            className="flag-state-button"
-            {...rovingItem()}
-            disabled={passed}
-            onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}
-          >
-            flag = true
-          </Button>
-          <Button
-            className="flag-state-button"
-            {...rovingItem()}
-            disabled={passed}
-            onClick={() => dispatch({ type: 'recordFlag', value: 'false' })}
-          >
-            flag = false
-          </Button>
+          {flagValues.map((value) => (
+            <Button
+              key={value}
+              className="flag-state-button"
+              {...rovingItem()}
+              disabled={passed}
+              onClick={() => dispatch({ type: 'recordFlag', value })}
+            >
+              {`flag = ${value}`}
+            </Button>
+          ))}
         </div>
       </div>
     </section>
