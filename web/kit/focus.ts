@@ -79,7 +79,7 @@ export function useStickyClearance(sticky: RefObject<HTMLElement | null>): void 
     const el = sticky.current;
     if (!el) return undefined;
     const root = document.documentElement;
-    const measure = () => root.style.setProperty('--sticky-clearance', `${el.offsetHeight + stickyAir}px`);
+    const measure = () => root.style.setProperty(stickyClearance, `${el.offsetHeight + stickyAir}px`);
     measure();
     // A new window width restacks the dock at once, before any observer reports.
     window.addEventListener('resize', measure);
@@ -88,10 +88,13 @@ export function useStickyClearance(sticky: RefObject<HTMLElement | null>): void 
     return () => {
       window.removeEventListener('resize', measure);
       observer?.disconnect();
-      root.style.removeProperty('--sticky-clearance');
+      root.style.removeProperty(stickyClearance);
     };
   }, [sticky]);
 }
+
+/** The custom property on the root holding the room a dock keeps clear at the window's bottom. */
+export const stickyClearance = '--sticky-clearance';
 
 /** Room for a focus ring between a control and the dock. */
 const stickyAir = 8;

@@ -93,11 +93,11 @@ describe('reveal', () => {
     ['behind the dock', 680, 40, 680 + 40 - (800 - 100) + 16],
     ['above the dock', 600, 40, 0],
   ])('stops clear of a dock at the bottom, by the clearance the page keeps for it: an element %s', (_, top, height, by) => {
-    document.documentElement.style.setProperty('scroll-padding-bottom', '100px');
+    document.documentElement.style.setProperty('--sticky-clearance', '100px');
     try {
       reveal([placed(top, height)]);
     } finally {
-      document.documentElement.style.removeProperty('scroll-padding-bottom');
+      document.documentElement.style.removeProperty('--sticky-clearance');
     }
     if (by === 0) expect(scrollBy).not.toHaveBeenCalled();
     else expect(scrollBy).toHaveBeenLastCalledWith({ top: by, behavior: 'smooth' });

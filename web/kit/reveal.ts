@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef, type RefObject } from 'react';
+import { stickyClearance } from './focus';
 import { findMark, markNames, missingMark } from './marks';
 
 /** A vertical extent in viewport coordinates, as getBoundingClientRect gives it. */
@@ -36,11 +37,13 @@ export interface RevealOptions {
 
 /**
  * The height of the window that shows the page: without the clearance a dock
- * holding to its bottom keeps (the page's scroll padding, see `useStickyClearance`).
+ * holding to its bottom keeps, the one the stylesheet's scroll padding reads
+ * too (`useStickyClearance` sets it on the root; read from there, it costs no
+ * style recalculation).
  */
 function shownHeight(): number {
   const root = document.documentElement;
-  const clearance = Number.parseFloat(getComputedStyle(root).scrollPaddingBottom) || 0;
+  const clearance = Number.parseFloat(root.style.getPropertyValue(stickyClearance)) || 0;
   return (root.clientHeight || window.innerHeight) - clearance;
 }
 
