@@ -22,6 +22,12 @@ const forbid = (...folders) => ({
   ],
 });
 
+// What the kit acts on (focus, reveal, keyboard groups, key shortcuts, slides)
+// is handed to it through the marks of web/kit/marks.ts; written by hand, one
+// of these attributes would drift from the name the kit looks for.
+const kitMarks = '/^(data-verdict|data-next-button|data-view-.+|data-roving.*|data-motion.*|aria-keyshortcuts)$/';
+const byHand = 'spread the mark from web/kit/marks.ts instead of writing the attribute';
+
 export default tseslint.config(
   { ignores: ['node_modules/', 'dist/', 'build/', 'release/'] },
   js.configs.recommended,
@@ -55,6 +61,17 @@ export default tseslint.config(
     rules: forbid('app', ...stages, ...features.filter((other) => other !== feature)),
   })),
   { files: ['web/app/**'], ignores: ['web/app/**/*.test.{ts,tsx}'], rules: forbid('testing') },
+  {
+    files: ['web/**/*.{ts,tsx}'],
+    ignores: ['web/kit/marks.ts'],
+    rules: {
+      'no-restricted-syntax': [
+        'error',
+        { selector: `JSXAttribute[name.name=${kitMarks}]`, message: byHand },
+        { selector: `Property[key.value=${kitMarks}]`, message: byHand },
+      ],
+    },
+  },
   {
     files: ['**/*.js', '**/*.mjs'],
     extends: [tseslint.configs.disableTypeChecked],

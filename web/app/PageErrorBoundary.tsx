@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { ErrorBoundary } from '../kit/ErrorBoundary';
 import { StagePage } from '../kit/StageFrame';
 import { ActionButton } from '../kit/Button';
+import { cardMark } from '../kit/marks';
 
 export interface PageErrorBoundaryProps {
   onHome: () => void;
@@ -13,8 +14,8 @@ export function PageErrorBoundary({ onHome, children }: PageErrorBoundaryProps) 
   return (
     <ErrorBoundary
       fallback={(retry) => (
-        <StagePage>
-          <main className="interactive-stage-card" role="alert">
+        <StagePage headless>
+          <main className="interactive-stage-card" role="alert" {...cardMark}>
             <p>这一页出了问题。</p>
             <div className="interactive-actions">
               <ActionButton

@@ -1,7 +1,7 @@
-import type { ButtonHTMLAttributes } from 'react';
+import type { ComponentPropsWithRef } from 'react';
 import { classes } from './classes';
 
-type ButtonProps = ButtonHTMLAttributes<HTMLButtonElement>;
+type ButtonProps = ComponentPropsWithRef<'button'>;
 
 /** Every button of the lesson acts by its own click handler, none submits a form. */
 export function Button(props: ButtonProps) {

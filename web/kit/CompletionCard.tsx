@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { ActionButton } from './Button';
 import { ExplainItem } from './ExplainItem';
+import { cardMark } from './marks';
 import { HeaderButton, StageHeader } from './StageFrame';
 
 /** One of the ways on at the foot of a completion page. */
@@ -65,7 +66,7 @@ export function CompletionCard({
       <StageHeader className="code-completion-header" kicker={kicker} title={title}>
         <HeaderButton onClick={onBack}>返回体验首页</HeaderButton>
       </StageHeader>
-      <main className="code-completion-card">
+      <main className="code-completion-card" {...cardMark}>
         <section className="code-completion-summary">
           <Badge className="code-completion-badge">{badge}</Badge>
           <h2>{heading}</h2>

@@ -1,6 +1,7 @@
 import { useId, useLayoutEffect, useRef } from 'react';
 import { Button } from './Button';
 import { classes } from './classes';
+import { rovingItem } from './marks';
 
 /** The three switches a stage page holds in memory while it is shown. */
 export interface LessonSettings {
@@ -70,6 +71,7 @@ export function SettingsPopover({ open, onToggleOpen, settings, onToggleSetting,
     <div className="interactive-settings">
       <Button
         className="interactive-mini-button interactive-settings-button"
+        {...rovingItem()}
         aria-expanded={open}
         aria-controls={open ? panelId : undefined}
         onClick={onToggleOpen}

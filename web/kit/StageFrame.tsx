@@ -2,6 +2,7 @@ import { Children, useRef, type ReactNode } from 'react';
 import { Button } from './Button';
 import { classes } from './classes';
 import { useFocusFollows } from './focus';
+import { headerMark, headingMark, rovingItem } from './marks';
 import { MotionScope } from './motion';
 import { useReveal } from './reveal';
 import { toolbarAttributes, useRovingFocus } from './roving';
@@ -20,14 +21,20 @@ export interface StagePageProps {
    * the way on once shown, into view.
    */
   answersJudged?: number;
+  /**
+   * The page has no header of its own (the view shown when a page fails): no
+   * heading to start on, no header to open at. Every other page must carry
+   * both (`StageHeader` does), and fails loudly while developing without them.
+   */
+  headless?: boolean;
   children: ReactNode;
 }
 
 /** The frame every stage page and the completion page stand in. */
-export function StagePage({ className, viewKey = 'page', answersJudged = 0, children }: StagePageProps) {
+export function StagePage({ className, viewKey = 'page', answersJudged = 0, headless = false, children }: StagePageProps) {
   const page = useRef<HTMLDivElement>(null);
-  useReveal(page, viewKey, answersJudged);
-  useFocusFollows(page, viewKey);
+  useReveal(page, viewKey, answersJudged, !headless);
+  useFocusFollows(page, viewKey, !headless);
   return (
     <div className={classes('interactive-page', className)} ref={page}>
       <div className="interactive-bg-layer" aria-hidden="true" />
@@ -53,13 +60,15 @@ export function StageHeader({ className, kicker, title, children }: StageHeaderP
   // The ways back and the settings are one stop between the title and the level;
   // a header with a single button is just that button.
   const actions = useRef<HTMLDivElement>(null);
-  useRovingFocus(actions, { items: '.interactive-mini-button' });
+  useRovingFocus(actions);
   return (
-    <header className={classes('interactive-header', className)}>
+    <header className={classes('interactive-header', className)} {...headerMark}>
       <div>
         <div className="interactive-kicker">{kicker}</div>
         {/* Focusable from script only: a new view puts focus here. */}
-        <h1 tabIndex={-1}>{title}</h1>
+        <h1 tabIndex={-1} {...headingMark}>
+          {title}
+        </h1>
       </div>
       <div ref={actions} className="interactive-header-actions" {...toolbarAttributes('页面操作', Children.toArray(children).length)}>
         {children}
@@ -70,5 +79,5 @@ export function StageHeader({ className, kicker, title, children }: StageHeaderP
 
 /** One of the header's buttons: a way back or out of the page. */
 export function HeaderButton(props: { onClick: () => void; children: ReactNode }) {
-  return <Button className="interactive-mini-button" {...props} />;
+  return <Button className="interactive-mini-button" {...rovingItem()} {...props} />;
 }

@@ -1,6 +1,6 @@
 import { render } from '@testing-library/react';
 import { heardIn } from '../testing/keyboard';
-import { StatusLine, StatusRegion, useSaidCount, verdict } from './StatusLine';
+import { StatusLine, StatusRegion, verdict } from './StatusLine';
 
 const flush = () => new Promise((done) => setTimeout(done));
 
@@ -39,24 +39,5 @@ describe('the status region', () => {
     await flush();
     expect(container.querySelector('.interactive-status-line')).toBe(line);
     expect(container.querySelector('.clue-detail')).toHaveTextContent('看看哪个更大。');
-  });
-});
-
-function Said({ said }: { said: unknown }) {
-  return <output>{useSaidCount(said)}</output>;
-}
-
-describe('useSaidCount', () => {
-  it('counts a new record as new even with the same words, and the same record as no change', () => {
-    const first = { text: '错误' };
-    const { container, rerender } = render(<Said said={first} />);
-    const count = () => container.querySelector('output')!.textContent;
-    expect(count()).toBe('0');
-    rerender(<Said said={first} />);
-    expect(count()).toBe('0');
-    rerender(<Said said={{ text: '错误' }} />);
-    expect(count()).toBe('1');
-    rerender(<Said said={null} />);
-    expect(count()).toBe('2');
   });
 });

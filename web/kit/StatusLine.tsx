@@ -1,5 +1,6 @@
-import { Fragment, useState, type ReactNode } from 'react';
+import { Fragment, type ReactNode } from 'react';
 import { Button } from './Button';
+import { verdictMark } from './marks';
 
 /** What a status line says of an answer. */
 export interface Verdict {
@@ -25,7 +26,7 @@ export interface StatusLineProps extends Verdict {
 /** A verdict with its foldable explanation, as stages 1 and 2 show it under a level. */
 export function StatusLine({ state, shortText, buttonText, detail, detailOpen, onToggle }: StatusLineProps) {
   return (
-    <section className={`interactive-status-line ${state}`} data-verdict="">
+    <section className={`interactive-status-line ${state}`} {...verdictMark}>
       <div className="interactive-status-main">
         <span className="interactive-status-text">{shortText}</span>
         <Button className="clue-toggle-button inline" aria-expanded={detailOpen} onClick={onToggle}>
@@ -50,21 +51,6 @@ export function StatusRegion({ verdicts, children }: { verdicts: number; childre
       <Fragment key={verdicts}>{children}</Fragment>
     </div>
   );
-}
-
-/**
- * Counts the times `said` has changed, by identity: a key for what a live
- * region says, so that a new record with the same words is put in afresh and
- * heard again.
- */
-export function useSaidCount(said: unknown): number {
-  const [seen, setSeen] = useState({ said, count: 0 });
-  if (!Object.is(seen.said, said)) {
-    const next = { said, count: seen.count + 1 };
-    setSeen(next);
-    return next.count;
-  }
-  return seen.count;
 }
 
 /**

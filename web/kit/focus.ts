@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { findMark, markNames, missingMark } from './marks';
 
 /** Moves focus without the jump a browser would add: pages bring things into view themselves. */
 function focusQuietly(el: HTMLElement | null | undefined): boolean {
@@ -6,8 +7,6 @@ function focusQuietly(el: HTMLElement | null | undefined): boolean {
   el.focus({ preventScroll: true });
   return document.activeElement === el;
 }
-
-const wayOnSelector = '[data-next-button]';
 
 /**
  * Keeps keyboard focus with the student inside a page:
@@ -20,7 +19,7 @@ const wayOnSelector = '[data-next-button]';
  *   the first live control of the level's card, else the heading, rather than
  *   letting it fall back to the page body.
  */
-export function useFocusFollows(page: RefObject<HTMLElement | null>, viewKey: unknown): void {
+export function useFocusFollows(page: RefObject<HTMLElement | null>, viewKey: unknown, headed = true): void {
   const shownView = useRef<{ key: unknown } | null>(null);
   // The way on as the last view change or mutation left it.
   const wayOn = useRef<Element | null>(null);
@@ -29,8 +28,10 @@ export function useFocusFollows(page: RefObject<HTMLElement | null>, viewKey: un
     const root = page.current;
     if (!root || (shownView.current !== null && Object.is(shownView.current.key, viewKey))) return;
     shownView.current = { key: viewKey };
-    wayOn.current = root.querySelector(wayOnSelector);
-    focusQuietly(root.querySelector<HTMLElement>('h1'));
+    wayOn.current = findMark(root, markNames.wayOn);
+    const heading = findMark(root, markNames.heading);
+    if (!heading && headed) missingMark('useFocusFollows', markNames.heading, 'a new view puts focus on its heading');
+    focusQuietly(heading);
   });
 
   useEffect(() => {
@@ -47,14 +48,16 @@ export function useFocusFollows(page: RefObject<HTMLElement | null>, viewKey: un
       return away && (!last.isConnected || (last as HTMLButtonElement).disabled === true);
     };
     const observer = new MutationObserver(() => {
-      const next = root.querySelector<HTMLElement>(wayOnSelector);
+      const next = findMark(root, markNames.wayOn);
       if (next !== wayOn.current) {
         wayOn.current = next;
         if (focusQuietly(next)) return;
       }
       if (!lost()) return;
-      const card = root.querySelector('main');
-      [next, card?.querySelector<HTMLElement>('button:not(:disabled)'), root.querySelector<HTMLElement>('h1')].some(focusQuietly);
+      const card = findMark(root, markNames.card);
+      // Any live button of the card the view marked will do: the card is the view's own choice.
+      const firstLive = card?.querySelector<HTMLElement>('button:not(:disabled)');
+      [next, firstLive, findMark(root, markNames.heading)].some(focusQuietly);
     });
     root.addEventListener('focusin', onFocusIn);
     observer.observe(root, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled'] });
@@ -76,7 +79,7 @@ export function useStickyClearance(sticky: RefObject<HTMLElement | null>): void 
     const el = sticky.current;
     if (!el) return undefined;
     const root = document.documentElement;
-    const measure = () => root.style.setProperty('--sticky-clearance', `${el.offsetHeight + stickyAir}px`);
+    const measure = () => root.style.setProperty(stickyClearance, `${el.offsetHeight + stickyAir}px`);
     measure();
     // A new window width restacks the dock at once, before any observer reports.
     window.addEventListener('resize', measure);
@@ -85,10 +88,13 @@ export function useStickyClearance(sticky: RefObject<HTMLElement | null>): void 
     return () => {
       window.removeEventListener('resize', measure);
       observer?.disconnect();
-      root.style.removeProperty('--sticky-clearance');
+      root.style.removeProperty(stickyClearance);
     };
   }, [sticky]);
 }
+
+/** The custom property on the root holding the room a dock keeps clear at the window's bottom. */
+export const stickyClearance = '--sticky-clearance';
 
 /** Room for a focus ring between a control and the dock. */
 const stickyAir = 8;

@@ -1,6 +1,7 @@
 import { act, render } from '@testing-library/react';
 import { useRef, useState } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
+import { motionMark } from './marks';
 import { CASCADE_STEP_MS, MOTION_MS, MotionScope, moveKeyframes, plannedMoves, type Box, type Mark } from './motion';
 import { installMotion, type MotionStub } from '../testing/motion';
 
@@ -110,10 +111,10 @@ function Lists() {
     <div ref={root}>
       <MotionScope root={root}>
         <ul>
-          <li data-motion="a">a</li>
-          {!moved && <li data-motion="b">b</li>}
+          <li {...motionMark('a')}>a</li>
+          {!moved && <li {...motionMark('b')}>b</li>}
         </ul>
-        <ul>{moved && <li data-motion="b">b</li>}</ul>
+        <ul>{moved && <li {...motionMark('b')}>b</li>}</ul>
         <button type="button" onClick={() => setMoved(true)}>
           move
         </button>

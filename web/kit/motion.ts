@@ -3,13 +3,13 @@
  * changes place slides from where it stood to where it now stands, instead of
  * vanishing here and appearing there.
  *
- * A moving thing is marked in the markup, nothing else:
- * - `data-motion="K"`: this element shows the thing K. When K stood elsewhere
+ * A moving thing is marked in the markup (`marks.ts`), nothing else:
+ * - `motionMark(K)`: this element shows the thing K. When K stood elsewhere
  *   before a change (on this element or another), it slides from there.
- * - `data-motion-from="F"`: when K is new here, it slides in from where the
+ * - `motionMark(K, F)`: when K is new here, it slides in from where the
  *   thing F stood (or, on a new view, where F stands now).
- * - `data-motion-cascade` on a wrapper: what slides in inside it starts one
- *   after another.
+ * - `cascadeMark` on a wrapper: what slides in inside it starts one after
+ *   another.
  *
  * Only transform and opacity are animated, with `Element.animate`, so no frame
  * lays the page out again. The start waits for the frame after the change is
@@ -17,6 +17,7 @@
  * the Web Animations API, get the new drawing at once.
  */
 import { Component, type ReactNode, type RefObject } from 'react';
+import { findMarks, marked as markedBy, markNames } from './marks';
 import { prefersReducedMotion } from './reveal';
 
 export const MOTION_MS = 350;
@@ -112,7 +113,7 @@ export function moveKeyframes(move: Move): Keyframe[] {
 const running = new WeakMap<Element, Animation>();
 
 function marked(root: Element): HTMLElement[] {
-  return Array.from(root.querySelectorAll<HTMLElement>('[data-motion]'));
+  return findMarks(root, markNames.motion);
 }
 
 function boxOf(el: Element): Box {
@@ -125,7 +126,7 @@ export function measure(root: Element | null): Map<string, Box> {
   const boxes = new Map<string, Box>();
   if (!root) return boxes;
   for (const el of marked(root)) {
-    const key = el.dataset.motion;
+    const key = el.getAttribute(markNames.motion) ?? undefined;
     if (key !== undefined && !boxes.has(key)) boxes.set(key, boxOf(el));
   }
   return boxes;
@@ -142,13 +143,13 @@ export function playMoves(root: Element, before: ReadonlyMap<string, Box>): void
   for (const el of els) running.get(el)?.cancel();
   const cascades = new Map<Element, number>();
   const marks = els.map((el): Mark => {
-    const wrapper = el.parentElement?.closest('[data-motion-cascade]');
+    const wrapper = el.parentElement?.closest(markedBy(markNames.motionCascade));
     let cascade: number | undefined;
     if (wrapper && root.contains(wrapper)) {
       cascade = cascades.get(wrapper) ?? cascades.size;
       cascades.set(wrapper, cascade);
     }
-    return { key: el.dataset.motion ?? '', from: el.dataset.motionFrom, cascade };
+    return { key: el.getAttribute(markNames.motion) ?? '', from: el.getAttribute(markNames.motionFrom) ?? undefined, cascade };
   });
   const after = new Map<string, Box>();
   els.forEach((el, i) => {

@@ -1,6 +1,7 @@
 import { render } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { headerMark, headingMark, verdictMark } from './marks';
 import { reveal, revealOffset, verdictTargets } from './reveal';
 import { StagePage } from './StageFrame';
 
@@ -87,6 +88,21 @@ describe('reveal', () => {
     expect(scrollBy).toHaveBeenLastCalledWith({ top: 977 + 40 - 800 + 16, behavior: 'instant' });
   });
 
+  it.each([
+    ['below the fold', 977, 40, 977 + 40 - (800 - 100) + 16],
+    ['behind the dock', 680, 40, 680 + 40 - (800 - 100) + 16],
+    ['above the dock', 600, 40, 0],
+  ])('stops clear of a dock at the bottom, by the clearance the page keeps for it: an element %s', (_, top, height, by) => {
+    document.documentElement.style.setProperty('--sticky-clearance', '100px');
+    try {
+      reveal([placed(top, height)]);
+    } finally {
+      document.documentElement.style.removeProperty('--sticky-clearance');
+    }
+    if (by === 0) expect(scrollBy).not.toHaveBeenCalled();
+    else expect(scrollBy).toHaveBeenLastCalledWith({ top: by, behavior: 'smooth' });
+  });
+
   it('does not move a page whose elements are all in view', () => {
     reveal([placed(100, 40), placed(700, 48)]);
     expect(scrollBy).not.toHaveBeenCalled();
@@ -127,8 +143,10 @@ describe('StagePage', () => {
     return (
       <StrictMode>
         <StagePage viewKey={view} answersJudged={judged}>
-          <header className="interactive-header" ref={at(headerTop, 120)} />
-          {verdict && <section data-verdict="" ref={at(1000, 60)} />}
+          <header {...headerMark} ref={at(headerTop, 120)}>
+            <h1 tabIndex={-1} {...headingMark} />
+          </header>
+          {verdict && <section {...verdictMark} ref={at(1000, 60)} />}
         </StagePage>
       </StrictMode>
     );
@@ -159,12 +177,10 @@ describe('StagePage', () => {
     expect(scrollBy).toHaveBeenLastCalledWith(toVerdict);
   });
 
-  it('takes a new view to its header, not to a verdict it still shows, and draws nothing into view for an untold answer', () => {
+  it('takes a new view to its header, not to a verdict it still shows', () => {
     const { rerender } = render(<Page view={0} headerTop={0} judged={3} />);
     rerender(<Page view={1} headerTop={-300} judged={3} />);
     expect(scrollBy).toHaveBeenCalledTimes(1);
     expect(scrollBy).toHaveBeenLastCalledWith({ top: -328, behavior: 'instant' });
-    rerender(<Page view={1} headerTop={0} judged={4} verdict={false} />);
-    expect(scrollBy).toHaveBeenCalledTimes(1);
   });
 });

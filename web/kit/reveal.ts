@@ -1,4 +1,6 @@
 import { useLayoutEffect, useRef, type RefObject } from 'react';
+import { stickyClearance } from './focus';
+import { findMark, markNames, missingMark } from './marks';
 
 /** A vertical extent in viewport coordinates, as getBoundingClientRect gives it. */
 export interface Span {
@@ -33,10 +35,25 @@ export interface RevealOptions {
   margin?: number;
 }
 
-/** Scrolls the page just enough to show every element given, if any is not fully in view. */
+/**
+ * The height of the window that shows the page: without the clearance a dock
+ * holding to its bottom keeps, the one the stylesheet's scroll padding reads
+ * too (`useStickyClearance` sets it on the root; read from there, it costs no
+ * style recalculation).
+ */
+function shownHeight(): number {
+  const root = document.documentElement;
+  const clearance = Number.parseFloat(root.style.getPropertyValue(stickyClearance)) || 0;
+  return (root.clientHeight || window.innerHeight) - clearance;
+}
+
+/**
+ * Scrolls the page just enough to show every element given, if any is not
+ * fully in view, above any dock at the window's bottom.
+ */
 export function reveal(elements: ReadonlyArray<Element | null | undefined>, { instant = false, margin }: RevealOptions = {}): void {
   const present = elements.filter((e): e is Element => e != null && e.isConnected);
-  const viewportHeight = document.documentElement.clientHeight || window.innerHeight;
+  const viewportHeight = shownHeight();
   const offset = revealOffset(
     present.map((e) => e.getBoundingClientRect()),
     viewportHeight,
@@ -47,14 +64,13 @@ export function reveal(elements: ReadonlyArray<Element | null | undefined>, { in
 }
 
 /**
- * What a verdict brings into view: the element marked `data-verdict`, and the
- * button marked `data-next-button` once the way on is shown. Where no verdict
- * is drawn (a level that is never told right or wrong), nothing.
+ * What a verdict brings into view: the element carrying the verdict mark, and
+ * the way on once shown. Where no verdict is drawn, nothing.
  */
 export function verdictTargets(root: ParentNode): Element[] {
-  const verdict = root.querySelector('[data-verdict]');
+  const verdict = findMark(root, markNames.verdict);
   if (!verdict) return [];
-  const wayOn = root.querySelector('[data-next-button]');
+  const wayOn = findMark(root, markNames.wayOn);
   return wayOn ? [verdict, wayOn] : [verdict];
 }
 
@@ -66,7 +82,7 @@ export function verdictTargets(root: ParentNode): Element[] {
  *   is news too) with the way on once shown, gliding unless the student asks
  *   for reduced motion.
  */
-export function useReveal(page: RefObject<HTMLElement | null>, view: unknown, answersJudged: number): void {
+export function useReveal(page: RefObject<HTMLElement | null>, view: unknown, answersJudged: number, headed = true): void {
   const shown = useRef<{ view: unknown; answersJudged: number } | null>(null);
   useLayoutEffect(() => {
     const before = shown.current;
@@ -74,9 +90,13 @@ export function useReveal(page: RefObject<HTMLElement | null>, view: unknown, an
     const root = page.current;
     if (!root) return;
     if (before === null || !Object.is(before.view, view)) {
-      reveal([root.querySelector('.interactive-header')], { instant: true, margin: 28 });
+      const header = findMark(root, markNames.header);
+      if (!header && headed) missingMark('useReveal', markNames.header, 'a new view opens at its header');
+      reveal([header], { instant: true, margin: 28 });
     } else if (before.answersJudged !== answersJudged) {
-      reveal(verdictTargets(root));
+      const targets = verdictTargets(root);
+      if (targets.length === 0) missingMark('useReveal', markNames.verdict, 'an answer was judged');
+      reveal(targets);
     }
-  }, [page, view, answersJudged]);
+  }, [page, view, answersJudged, headed]);
 }

@@ -1,6 +1,7 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useRef, type ReactNode } from 'react';
+import { rovingItem, shortcutMark } from './marks';
 import { toolbarAttributes, useKeyShortcuts, useRovingFocus, type RovingOptions } from './roving';
 
 interface Item {
@@ -11,11 +12,11 @@ interface Item {
 
 function Group({ items, options, children }: { items: Item[]; options?: Partial<RovingOptions>; children?: ReactNode }) {
   const group = useRef<HTMLDivElement>(null);
-  useRovingFocus(group, { items: '.item', ...options });
+  useRovingFocus(group, options);
   return (
     <div ref={group} role="toolbar" aria-label="组">
       {items.map(({ name, disabled, active }) => (
-        <button key={name} type="button" className={active ? 'item is-active' : 'item'} disabled={disabled}>
+        <button key={name} type="button" {...rovingItem(active)} disabled={disabled}>
           {name}
         </button>
       ))}
@@ -143,13 +144,13 @@ describe('a roving group', () => {
   it('is entered at the item being worked on, which wins over the one last focused', async () => {
     const user = userEvent.setup();
     const items = (active: string) => five.map((item) => ({ ...item, active: item.name === active }));
-    const { rerender } = render(<Page items={items('三')} options={{ entry: '.is-active' }} />);
+    const { rerender } = render(<Page items={items('三')} />);
     await user.tab();
     await user.tab();
     expect(button('三')).toHaveFocus();
     await user.keyboard('{ArrowLeft}');
     await user.tab();
-    rerender(<Page items={items('五')} options={{ entry: '.is-active' }} />);
+    rerender(<Page items={items('五')} />);
     await user.tab({ shift: true });
     expect(button('五')).toHaveFocus();
   });
@@ -192,10 +193,10 @@ function Shortcuts({ onPress, disabled = false }: { onPress: (name: string) => v
       <button type="button">别处</button>
       <input aria-label="输入" />
       <div ref={scope}>
-        <button type="button" aria-keyshortcuts="3" onClick={() => onPress('3')}>
+        <button type="button" {...shortcutMark('3')} onClick={() => onPress('3')}>
           3
         </button>
-        <button type="button" aria-keyshortcuts="5" disabled={disabled} onClick={() => onPress('5')}>
+        <button type="button" {...shortcutMark('5')} disabled={disabled} onClick={() => onPress('5')}>
           5
         </button>
       </div>

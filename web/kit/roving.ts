@@ -1,10 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { findMarks, marked, markNames, missingMark } from './marks';
 
 export interface RovingOptions {
-  /** Selects the group's items inside it; the items of a group nested inside belong to that group. */
-  items: string;
-  /** The item Tab enters the group at when it matches one: the item being worked on. */
-  entry?: string;
   /**
    * The arrows that move inside: a row takes Left and Right and leaves Up and
    * Down to scroll the page, a column the other way round; "both" is for a
@@ -21,12 +18,13 @@ const arrowsOf: Record<Orientation, { next: string[]; previous: string[] }> = {
   both: { next: ['ArrowRight', 'ArrowDown'], previous: ['ArrowLeft', 'ArrowUp'] },
 };
 
-const groupAttribute = 'data-roving';
+const groupAttribute = markNames.rovingGroup;
 
 const enabled = (el: HTMLElement) => !(el as HTMLButtonElement).disabled;
 
-function itemsOf(group: HTMLElement, selector: string): HTMLElement[] {
-  return [...group.querySelectorAll<HTMLElement>(selector)].filter((el) => el.parentElement?.closest(`[${groupAttribute}]`) === group);
+/** The group's items (`rovingItem`); the items of a group nested inside belong to that group. */
+function itemsOf(group: HTMLElement): HTMLElement[] {
+  return findMarks(group, markNames.rovingItem).filter((el) => el.parentElement?.closest(marked(groupAttribute)) === group);
 }
 
 /**
@@ -36,12 +34,13 @@ function itemsOf(group: HTMLElement, selector: string): HTMLElement[] {
  * to the first and the last. Disabled
  * items are passed over, so a group with none enabled is no stop at all.
  *
- * Only one item is in the Tab order: the focused one while focus is inside;
- * from outside, the `entry` item, else the item last focused, else the first.
+ * The items are the elements the view marks with `rovingItem`. Only one is
+ * in the Tab order: the focused one while focus is inside; from outside, the
+ * item marked as the entry, else the item last focused, else the first.
  * The items keep their own click handlers: Enter and Space act on the focused
  * one as on any button.
  */
-export function useRovingFocus(group: RefObject<HTMLElement | null>, { items, entry, orientation = 'horizontal' }: RovingOptions): void {
+export function useRovingFocus(group: RefObject<HTMLElement | null>, { orientation = 'horizontal' }: RovingOptions = {}): void {
   const lastFocused = useRef<HTMLElement | null>(null);
 
   // After every drawing, for items come and gone, enabled or disabled.
@@ -49,10 +48,14 @@ export function useRovingFocus(group: RefObject<HTMLElement | null>, { items, en
     const root = group.current;
     if (!root) return;
     root.setAttribute(groupAttribute, '');
-    const all = itemsOf(root, items);
+    const all = itemsOf(root);
+    // A group of buttons none of which is marked as an item would be crossed by Tab alone, unnoticed.
+    if (all.length === 0 && root.getElementsByTagName('button').length > 0) {
+      missingMark('useRovingFocus', markNames.rovingItem, 'a keyboard group holds buttons');
+    }
     const live = all.filter(enabled);
     const inside = live.find((el) => el === document.activeElement);
-    const entered = entry === undefined ? undefined : live.find((el) => el.matches(entry));
+    const entered = live.find((el) => el.getAttribute(markNames.rovingItem) === 'entry');
     const remembered = live.find((el) => el === lastFocused.current);
     const stop = inside ?? entered ?? remembered ?? live[0];
     for (const el of all) el.tabIndex = el === stop ? 0 : -1;
@@ -63,13 +66,13 @@ export function useRovingFocus(group: RefObject<HTMLElement | null>, { items, en
     if (!root) return undefined;
     const onFocusIn = (event: FocusEvent) => {
       const item = event.target as HTMLElement;
-      if (!itemsOf(root, items).includes(item)) return;
+      if (!itemsOf(root).includes(item)) return;
       lastFocused.current = item;
-      for (const el of itemsOf(root, items)) el.tabIndex = el === item ? 0 : -1;
+      for (const el of itemsOf(root)) el.tabIndex = el === item ? 0 : -1;
     };
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
-      const live = itemsOf(root, items).filter(enabled);
+      const live = itemsOf(root).filter(enabled);
       const here = live.indexOf(event.target as HTMLElement);
       if (here < 0) return;
       const { next, previous } = arrowsOf[orientation];
@@ -87,7 +90,7 @@ export function useRovingFocus(group: RefObject<HTMLElement | null>, { items, en
       root.removeEventListener('focusin', onFocusIn);
       root.removeEventListener('keydown', onKeyDown);
     };
-  }, [group, items, orientation]);
+  }, [group, orientation]);
 }
 
 /** What a toolbar's element carries: its role, name and orientation. */
@@ -115,7 +118,7 @@ export function toolbarAttributes(
 
 /**
  * Single keys that press a control: each enabled control inside `scope` that
- * names a key in `aria-keyshortcuts` is pressed by that key, wherever focus is
+ * names a key through `shortcutMark` is pressed by that key, wherever focus is
  * on the page (outside text fields), while the scope is shown.
  */
 export function useKeyShortcuts(scope: RefObject<HTMLElement | null>): void {
@@ -125,8 +128,8 @@ export function useKeyShortcuts(scope: RefObject<HTMLElement | null>): void {
       if (event.defaultPrevented || event.repeat || event.altKey || event.ctrlKey || event.metaKey) return;
       const typing = event.target instanceof HTMLElement && event.target.closest('input, textarea, select, [contenteditable]');
       if (typing || !scope.current) return;
-      const control = [...scope.current.querySelectorAll<HTMLElement>('[aria-keyshortcuts]')].find(
-        (el) => enabled(el) && (el.getAttribute('aria-keyshortcuts') ?? '').split(/\s+/).includes(event.key),
+      const control = findMarks(scope.current, markNames.shortcut).find(
+        (el) => enabled(el) && (el.getAttribute(markNames.shortcut) ?? '').split(/\s+/).includes(event.key),
       );
       if (!control) return;
       event.preventDefault();

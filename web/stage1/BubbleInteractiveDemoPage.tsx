@@ -22,6 +22,7 @@ import {
 import { replayArray } from './pass';
 import { ActionRow, BoundaryBody, BriefPanel, FillBody, PickMaxBody, PickSequenceBody, type LevelBodyProps } from './views';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
+import { cardMark } from '../kit/marks';
 import { Echo, StatusLine, StatusRegion } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { useAutoAdvance, useStage } from '../kit/useStage';
@@ -111,7 +112,7 @@ function InteractiveDemo({ onBack, onNext, builtIn }: BubbleInteractiveDemoPageP
         />
         <HeaderButton onClick={onBack}>返回冒泡模块</HeaderButton>
       </StageHeader>
-      <main className="interactive-stage-card demo-stage-card">
+      <main className="interactive-stage-card demo-stage-card" {...cardMark}>
         <div className="interactive-stage-mission">
           <span>本阶段任务</span>
           <strong>{state.content.missionText}</strong>

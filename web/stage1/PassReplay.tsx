@@ -9,6 +9,7 @@ import { createPortal } from 'react-dom';
 import type { ContentNumber } from './content';
 import { firstPassSteps } from './pass';
 import { classes } from '../kit/classes';
+import { motionMark } from '../kit/marks';
 import { MotionScope } from '../kit/motion';
 
 /** How long playing dwells on each step: time to read the caption and watch the swap. */
@@ -127,7 +128,7 @@ export function PassReplayPlayer({ array, onClose }: PassReplayPlayerProps) {
                   step.pair !== null && step.pair.includes(i) && 'is-compared',
                   step.locked === i && 'is-locked',
                 )}
-                data-motion={`replay:${entry.origin}`}
+                {...motionMark(`replay:${entry.origin}`)}
               >
                 {String(entry.value)}
               </span>

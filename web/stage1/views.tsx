@@ -9,6 +9,7 @@ import { Button } from '../kit/Button';
 import { cells, classes } from '../kit/classes';
 import { sourceRow } from './pass';
 import { PassReplayButton } from './PassReplay';
+import { motionMark, rovingItem, wayOnMark } from '../kit/marks';
 import { toolbarAttributes, useRovingFocus } from '../kit/roving';
 
 export interface LevelBodyProps {
@@ -51,7 +52,8 @@ export function NumberBubble({ value, className, disabled, onClick, pointer, mot
       aria-label={`数字 ${show(value)}`}
       disabled={disabled}
       onClick={onClick}
-      data-motion={motion}
+      {...rovingItem()}
+      {...motionMark(motion)}
     >
       {pointer && (
         <span className="pointer-hand" aria-hidden="true">
@@ -81,7 +83,8 @@ function EditableSlot({ className, value, emptyTitle, disabled, onClick, motion 
       title={filled ? '点击撤回这个数字' : emptyTitle}
       disabled={disabled || !filled}
       onClick={onClick}
-      data-motion={filled ? motion + show(value) : undefined}
+      {...rovingItem()}
+      {...motionMark(filled ? motion + show(value) : undefined)}
     >
       {filled ? show(value) : ''}
     </Button>
@@ -96,7 +99,7 @@ export function PickMaxBody({ state, level, solved, dispatch }: LevelBodyProps) 
   // The locked number is the one that left the row: it slides from its place there.
   const lockedFrom = level.arrayState.findIndex((value) => value === level.targetValue);
   const row = useRef<HTMLDivElement>(null);
-  useRovingFocus(row, { items: '.number-bubble' });
+  useRovingFocus(row);
   return (
     <section className="interactive-playground" aria-label="冒泡排序互动现场">
       <div
@@ -122,7 +125,7 @@ export function PickMaxBody({ state, level, solved, dispatch }: LevelBodyProps) 
         <div className="lock-cage" role="group" aria-label="锁定区">
           {solved ? (
             <div className="locked-number">
-              <strong data-motion={lockedFrom < 0 ? undefined : `max:${lockedFrom}`}>
+              <strong {...motionMark(lockedFrom < 0 ? undefined : `max:${lockedFrom}`)}>
                 {level.targetValue === undefined ? '' : show(level.targetValue)}
               </strong>
               <small>已锁定</small>
@@ -153,9 +156,9 @@ export function PickSequenceBody({ state, level, solved, dispatch }: LevelBodyPr
     />
   );
   const row = useRef<HTMLDivElement>(null);
-  useRovingFocus(row, { items: '.number-bubble' });
+  useRovingFocus(row);
   const box = useRef<HTMLDivElement>(null);
-  useRovingFocus(box, { items: '.sequence-slot' });
+  useRovingFocus(box);
   return (
     <section className="sequence-panel" aria-label="比较对象选择">
       <div className="sequence-number-area">
@@ -216,7 +219,7 @@ function FixedNumbers({ values, activeIndexes, origins }: FixedNumbersProps) {
     <span
       key={i}
       className={classes('swap-fixed-number', active.has(i) && 'is-active-source')}
-      data-motion={origins ? `src:${origins[i]}` : undefined}
+      {...motionMark(origins ? `src:${origins[i]}` : undefined)}
     >
       {show(value)}
     </span>
@@ -231,9 +234,9 @@ export function FillBody({ state, level, solved, dispatch }: LevelBodyProps) {
   // Once the pair is put back, the full array shows what the student did.
   const row = sourceRow(level, selection, solved);
   const slots = useRef<HTMLDivElement>(null);
-  useRovingFocus(slots, { items: '.swap-slot' });
+  useRovingFocus(slots);
   const candidates = useRef<HTMLDivElement>(null);
-  useRovingFocus(candidates, { items: '.number-bubble' });
+  useRovingFocus(candidates);
   return (
     <>
       {level.kind === 'double-fill-two-slots' && (
@@ -303,7 +306,7 @@ export function BoundaryBody({ state, level, solved, dispatch }: LevelBodyProps)
   const { status } = state;
   const lockedValues = new Set(level.lockedNumbers);
   const row = useRef<HTMLDivElement>(null);
-  useRovingFocus(row, { items: '.boundary-number' });
+  useRovingFocus(row);
   return (
     <section className="boundary-panel" aria-label="选择下一轮终点">
       <span className="number-row-label">{level.boundaryLabel}</span>
@@ -329,6 +332,7 @@ export function BoundaryBody({ state, level, solved, dispatch }: LevelBodyProps)
                   selected && solved && 'is-correct',
                   locked && 'is-locked',
                 )}
+                {...rovingItem()}
                 aria-label={locked ? `${name} 锁定` : name}
                 disabled={solved}
                 onClick={() => dispatch({ type: 'pickBoundary', index: position })}
@@ -380,7 +384,7 @@ export function ActionRow({ canGoPrevious, canReset, nextLabel, replayArray, dis
       )}
       {replayArray && <PassReplayButton array={replayArray} onOpen={() => dispatch({ type: 'holdAdvance' })} />}
       {nextLabel !== null && (
-        <Button className="demo-nav-button primary" data-next-button="" onClick={onNext}>
+        <Button className="demo-nav-button primary" {...wayOnMark} onClick={onNext}>
           {nextLabel}
         </Button>
       )}

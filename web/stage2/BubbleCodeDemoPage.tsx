@@ -8,6 +8,7 @@ import { CodeTaskHintPanel } from './CodeTaskHintPanel';
 import { builtInCodeStageConfig, loadCodeStageConfig, resolveStep } from './config';
 import { currentStep, feedbackFor, initialCodeStage, reduceCodeStage, stageCuesFor } from './engine';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
+import { cardMark, wayOnMark } from '../kit/marks';
 import { Echo, StatusLine, StatusRegion } from '../kit/StatusLine';
 import { BuiltInFallback } from '../kit/ErrorBoundary';
 import { ActionButton } from '../kit/Button';
@@ -69,14 +70,21 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
         )}
         <HeaderButton onClick={onBack}>返回冒泡模块</HeaderButton>
       </StageHeader>
-      <main className="interactive-stage-card">
+      <main className="interactive-stage-card" {...cardMark}>
         <CodeTaskHintPanel briefLines={step.briefLines} briefStrong={step.briefStrong} />
         <CodeDualScenePanel scenes={step.scenes} />
         {step.showReferenceCodePanel && step.referenceCodeLines.length > 0 && (
           <CodeReferencePanel title={step.referenceCodeTitle} lines={step.referenceCodeLines} note={step.referenceCodeNote} />
         )}
         {isMatchLevel ? (
-          <CodeMatchPanel key={stepIndex} step={step} state={state.match} dispatch={dispatch} onComplete={goNextLevel} />
+          <CodeMatchPanel
+            key={stepIndex}
+            step={step}
+            state={state.match}
+            messagesSaid={state.matchMessagesSaid}
+            dispatch={dispatch}
+            onComplete={goNextLevel}
+          />
         ) : (
           <>
             <CodeBuilderPanel
@@ -103,7 +111,7 @@ function CodeDemo({ onBack, onNext, builtIn }: BubbleCodeDemoPageProps & { built
                 <ActionButton onClick={() => dispatch({ type: 'reset' })}>重新拼装</ActionButton>
               )}
               {codeState === 'correct' && (
-                <ActionButton data-next-button="" onClick={goNextLevel}>
+                <ActionButton {...wayOnMark} onClick={goNextLevel}>
                   下一关
                 </ActionButton>
               )}

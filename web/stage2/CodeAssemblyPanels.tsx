@@ -4,6 +4,7 @@ import { isPlaced, type CodeVerdict } from './engine';
 import { tokenKey, tokenText } from './tokens';
 import { Button } from '../kit/Button';
 import { classes } from '../kit/classes';
+import { motionMark, rovingItem } from '../kit/marks';
 import { CodeText, codeClauses, leansLeft } from '../kit/CodeText';
 import { toolbarAttributes, useRovingFocus } from '../kit/roving';
 
@@ -43,7 +44,7 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
   const runs = slotRuns(step.correctTokens, step.slotCount);
   const slotRow = useRef<HTMLDivElement>(null);
   const orientation = step.builderLayout === 'lines' ? 'vertical' : 'horizontal';
-  useRovingFocus(slotRow, { items: '.code-slot', orientation });
+  useRovingFocus(slotRow, { orientation });
   const slot = (k: number) => {
     const token = selectedTokens[k];
     const filled = token !== undefined;
@@ -52,11 +53,12 @@ export function CodeBuilderPanel({ step, selectedTokens, codeState, onRemoveToke
       <Button
         key={k}
         className={classes('code-slot', filled && 'is-filled', verdictClass)}
+        {...rovingItem()}
         // The name carries the token a slot holds, so it is heard as well as seen.
         aria-label={filled ? `${name}：${token}` : name}
         onClick={filled ? () => onRemoveToken(k) : undefined}
         // A placed token slides in from its card, and back out to it when taken away.
-        data-motion={filled ? `token:${tokenKey(token)}` : undefined}
+        {...motionMark(filled ? `token:${tokenKey(token)}` : undefined)}
       >
         {token ?? ''}
       </Button>
@@ -110,7 +112,7 @@ export function CodeCandidatePanel({ candidateTokens, selectedTokens, codeState,
   // so a repeated key gets a suffix to stay a distinct card.
   const seen = new Map<string, number>();
   const pool = useRef<HTMLDivElement>(null);
-  useRovingFocus(pool, { items: '.code-token' });
+  useRovingFocus(pool);
   return (
     <section className="code-candidate-panel" aria-label="代码线索卡片">
       <div ref={pool} className="code-token-row" {...toolbarAttributes('代码卡片', candidateTokens.length)}>
@@ -123,7 +125,8 @@ export function CodeCandidatePanel({ candidateTokens, selectedTokens, codeState,
             <Button
               key={count === 0 ? key : `${key}#${count}`}
               className={classes('code-token', placed && 'is-selected')}
-              data-motion={placed || count > 0 ? undefined : `token:${key}`}
+              {...rovingItem()}
+              {...motionMark(placed || count > 0 ? undefined : `token:${key}`)}
               disabled={codeState === 'correct'}
               onClick={() => onPickToken(token)}
             >

@@ -2,6 +2,7 @@ import type { ResolvedScene } from './config';
 import { isVerticalScenePanel, sceneBubbles } from './engine';
 import { cells, classes } from '../kit/classes';
 import { CodeText } from '../kit/CodeText';
+import { type MotionMark, motionMark } from '../kit/marks';
 import { swappedPair } from './sceneSwap';
 
 export interface CodeSceneCardProps {
@@ -16,11 +17,11 @@ interface SceneSwap {
 }
 
 /** Each number of the swapped pair comes in from the other's place (see kit/motion). */
-function swapMotion(swap: SceneSwap | null | undefined, s: number) {
+function swapMotion(swap: SceneSwap | null | undefined, s: number): MotionMark {
   if (!swap) return {};
   const [a, b] = swap.pair;
   if (s !== a && s !== b) return {};
-  return { 'data-motion': `${swap.id}:${s}`, 'data-motion-from': `${swap.id}:${s === a ? b : a}` };
+  return motionMark(`${swap.id}:${s}`, `${swap.id}:${s === a ? b : a}`);
 }
 
 /** A still picture of the array: nothing in it reacts to the student. */

@@ -5,29 +5,29 @@ import { ActionButton, Button } from '../kit/Button';
 import { classes } from '../kit/classes';
 import { CodeText } from '../kit/CodeText';
 import { toolbarAttributes, useRovingFocus } from '../kit/roving';
-import { useSaidCount } from '../kit/StatusLine';
+import { rovingItem, verdictMark, wayOnMark } from '../kit/marks';
 
 export interface CodeMatchPanelProps {
   step: ResolvedStep;
   /** The level's cards as the page holds them, fresh for each level it shows. */
   state: MatchPanelState;
+  /** How many messages the panel has put in: each new one is read out, even in the words of the last. */
+  messagesSaid: number;
   dispatch: (action: MatchAction) => void;
   onComplete: () => void;
 }
 
-export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchPanelProps) {
+export function CodeMatchPanel({ step, state, messagesSaid, dispatch, onComplete }: CodeMatchPanelProps) {
   const pairs = step.matchPairs;
   const complete = isMatchComplete(state.matchedIds, pairs);
   const matched = useMemo(() => new Set(state.matchedIds), [state.matchedIds]);
   const isMatched = (id: string) => matched.has(id);
   // Sorting by the browser's collation is the dearest step here: once per level, not per click.
   const meanings = useMemo(() => meaningOrder(pairs), [pairs]);
-  // Each answer is a fresh state: the message is put in afresh, so a repeated one is heard again.
-  const said = useSaidCount(state);
   const codes = useRef<HTMLDivElement>(null);
-  useRovingFocus(codes, { items: '.code-match-card', orientation: 'vertical' });
+  useRovingFocus(codes, { orientation: 'vertical' });
   const meaningsColumn = useRef<HTMLDivElement>(null);
-  useRovingFocus(meaningsColumn, { items: '.code-match-card', orientation: 'vertical' });
+  useRovingFocus(meaningsColumn, { orientation: 'vertical' });
 
   return (
     <section className="code-match-panel" aria-label="代码与功能配对">
@@ -44,6 +44,7 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
                   state.selectedPairId === pair.id && 'is-selected',
                   isMatched(pair.id) && 'is-matched',
                 )}
+                {...rovingItem()}
                 disabled={isMatched(pair.id)}
                 aria-pressed={state.selectedPairId === pair.id}
                 onClick={() => dispatch({ type: 'pick-code', id: pair.id })}
@@ -59,6 +60,7 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
             <Button
               key={pair.id}
               className={classes('code-match-card meaning-side', isMatched(pair.id) && 'is-matched')}
+              {...rovingItem()}
               disabled={isMatched(pair.id)}
               onClick={() => dispatch({ type: 'pick-meaning', id: pair.id, level: step })}
             >
@@ -69,8 +71,9 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
       </div>
       {/* A polite region, not a status: a status is read whole at every change, its look's class
           included, so one answer was heard two or three times; here only the message put in is. */}
-      <div className={`code-match-feedback ${state.matchState}`} aria-live="polite" data-verdict="">
-        <Fragment key={said}>{state.matchMessage}</Fragment>
+      <div className={`code-match-feedback ${state.matchState}`} aria-live="polite" {...verdictMark}>
+        {/* Put in afresh for each message, so a repeated one is heard again. */}
+        <Fragment key={messagesSaid}>{state.matchMessage}</Fragment>
       </div>
       <div className="interactive-actions is-spread">
         {/* Every pair made is final: starting over belongs to a level not yet finished. */}
@@ -78,7 +81,7 @@ export function CodeMatchPanel({ step, state, dispatch, onComplete }: CodeMatchP
           重新配对
         </ActionButton>
         {complete && (
-          <ActionButton data-next-button="" onClick={onComplete}>
+          <ActionButton {...wayOnMark} onClick={onComplete}>
             下一关
           </ActionButton>
         )}

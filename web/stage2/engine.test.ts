@@ -224,6 +224,28 @@ describe('the page: levels, the automatic advance and the settings', () => {
     }
   });
 
+  it('counts each message the matching panel puts in, the same words again included, and nothing else', () => {
+    const level5 = levelNo(5);
+    const actions: Array<[CodeStageAction, number]> = [
+      [{ type: 'go-to-level', index: 4 }, 0],
+      // No code card chosen: the meaning is refused and the message stays.
+      [{ type: 'pick-meaning', id: 'outer', level: level5 }, 0],
+      [{ type: 'pick-code', id: 'outer' }, 1],
+      [{ type: 'pick-code', id: 'outer' }, 2],
+      [{ type: 'pick-meaning', id: 'swap', level: level5 }, 3],
+      [{ type: 'pick-meaning', id: 'swap', level: level5 }, 4],
+      [{ type: 'pick-meaning', id: 'outer', level: level5 }, 5],
+      [{ type: 'pick-meaning', id: 'outer', level: level5 }, 5],
+      [{ type: 'toggleSettingsOpen' }, 5],
+      [{ type: 'restart', level: level5 }, 6],
+    ];
+    let state = initialCodeStage(levels);
+    for (const [action, said] of actions) {
+      state = reduceCodeStage(state, action);
+      expect(state.matchMessagesSaid, JSON.stringify(action)).toBe(said);
+    }
+  });
+
   it('sounds only the actions of the line, and nothing for a pick the solved line refuses', () => {
     const start = initialCodeStage(table(false));
     const pick = { type: 'pick', token: 'a[j]', level: levelNo(1) } as const;

@@ -123,6 +123,11 @@ export interface CodeStageState extends SettingsState {
    * verdict counts too, so each one is news to the page, which brings it into view.
    */
   answersJudged: number;
+  /**
+   * Messages the matching panel has put in on this visit: each new one, even
+   * in the words of the last, is read out afresh.
+   */
+  matchMessagesSaid: number;
 }
 
 export type CodeStageAction = CodeAssemblyAction | MatchAction | SettingsAction | { type: 'go-to-level'; index: number };
@@ -147,6 +152,7 @@ export function initialCodeStage(steps: ResolvedStep[]): CodeStageState {
     match: initialMatchState(first),
     advancePending: false,
     answersJudged: 0,
+    matchMessagesSaid: 0,
     ...initialSettingsState(settings),
   };
 }
@@ -167,7 +173,12 @@ export function reduceCodeStage(state: CodeStageState, action: CodeStageAction):
       const match = reduceMatch(state.match, action);
       if (match === state.match) return state;
       const judged = action.type === 'pick-meaning';
-      return { ...state, match, answersJudged: state.answersJudged + (judged ? 1 : 0) };
+      return {
+        ...state,
+        match,
+        answersJudged: state.answersJudged + (judged ? 1 : 0),
+        matchMessagesSaid: state.matchMessagesSaid + 1,
+      };
     }
     default: {
       const assembly = reduceAssembly(state.assembly, action);

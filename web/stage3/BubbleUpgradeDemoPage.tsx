@@ -21,7 +21,7 @@ import { StageSummary } from './StageSummary';
 import { HeaderButton, StageHeader, StagePage } from '../kit/StageFrame';
 import { ActionButton } from '../kit/Button';
 import { useStage } from '../kit/useStage';
-import { useSaidCount } from '../kit/StatusLine';
+import { cardMark, verdictMark, wayOnMarkIf } from '../kit/marks';
 
 export interface BubbleUpgradeDemoPageProps {
   onBack: () => void;
@@ -165,15 +165,13 @@ function LevelFrame({
   const content = levels[level];
   const feedback = levelFeedback(state);
   const finding = findingFor(state, content);
-  // The panel's words are put in afresh for each record, so a repeated verdict is heard again.
-  const said = useSaidCount(feedback);
   return (
     <>
       <StageHeader kicker="冒泡排序 · 第三阶段升级" title={content.title}>
         {level > 1 && <HeaderButton onClick={() => dispatch({ type: 'goBack' })}>返回第 {level - 1} 关</HeaderButton>}
         <HeaderButton onClick={onBack}>返回体验首页</HeaderButton>
       </StageHeader>
-      <main className="interactive-stage-card upgrade-stage-card">
+      <main className="interactive-stage-card upgrade-stage-card" {...cardMark}>
         <section className="interactive-brief upgrade-brief">
           <div className="detective-badge">
             <IconText>{content.badge}</IconText>
@@ -186,9 +184,10 @@ function LevelFrame({
           <section
             className={classes('interactive-feedback upgrade-feedback', feedback.state !== 'idle' && feedback.state)}
             aria-live="polite"
-            data-verdict=""
+            {...verdictMark}
           >
-            <Fragment key={said}>
+            {/* Put in afresh for each message, so a repeated verdict is heard again. */}
+            <Fragment key={state.messagesSaid}>
               <div className="feedback-title">{feedback.title}</div>
               <p>{feedback.text}</p>
               {finding && (
@@ -206,7 +205,7 @@ function LevelFrame({
             <ActionButton
               key={button.label}
               secondary={i === 0}
-              data-next-button={button.forward ? '' : undefined}
+              {...wayOnMarkIf(button.forward === true)}
               disabled={button.disabled}
               onClick={button.onClick}
             >

@@ -12,6 +12,7 @@ import {
   positionPassed,
 } from './engine';
 import { Button } from '../kit/Button';
+import { motionMark, rovingItem } from '../kit/marks';
 import { CodeText } from '../kit/CodeText';
 import { useRovingFocus } from '../kit/roving';
 
@@ -32,7 +33,7 @@ function CodeLine({ indent, fixed, children }: { indent?: 1 | 2; fixed?: boolean
 
 function CodePanel({ title, hint, children }: { title: string; hint: string; children: ReactNode }) {
   const places = useRef<HTMLDivElement>(null);
-  useRovingFocus(places, { items: '.code-position-slot', orientation: 'vertical' });
+  useRovingFocus(places, { orientation: 'vertical' });
   return (
     <div className="monitor-code-panel monitor-code-panel-main">
       <div className="monitor-board-title">
@@ -60,10 +61,11 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
         chosen === p && 'is-selected is-inserted',
         positionMark(state, p),
       )}
+      {...rovingItem()}
       aria-label={chosen === p ? `位置 ${p}：${flagReset}` : undefined}
       disabled={passed}
       // The line slides from the card, or from the place it held, into the chosen place.
-      data-motion={chosen === p ? 'block:flag-reset' : undefined}
+      {...motionMark(chosen === p ? 'block:flag-reset' : undefined)}
       onClick={() => dispatch({ type: 'choosePosition', position: p })}
     >
       {chosen === p ? flagReset : `位置 ${p}`}
@@ -83,7 +85,7 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
       <div className="monitor-position-side monitor-position-side-fragment">
         <div
           className={classes('code-fragment-card', chosen !== null && 'is-used')}
-          data-motion={chosen === null ? 'block:flag-reset' : undefined}
+          {...motionMark(chosen === null ? 'block:flag-reset' : undefined)}
         >
           {flagReset}
         </div>
@@ -99,7 +101,7 @@ export function PositionBoard({ state, dispatch }: BoardProps) {
 export function PlacementBoard({ state, dispatch }: BoardProps) {
   const passed = codePassed(state);
   const blocks = useRef<HTMLDivElement>(null);
-  useRovingFocus(blocks, { items: '.code-fragment-button', orientation: 'vertical' });
+  useRovingFocus(blocks, { orientation: 'vertical' });
   const slot = (id: SlotId, indent: 1 | 3) => {
     const held = state.placements[id];
     return (
@@ -110,10 +112,11 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
           held !== null && 'is-inserted',
           codeSlotMark(state, id),
         )}
+        {...rovingItem()}
         aria-label={held !== null ? `${slotLabels[id]}：${blockCode(held)}` : undefined}
         disabled={passed}
         // A placed block slides in from its card, and back to it when taken out.
-        data-motion={held !== null ? `block:${held}` : undefined}
+        {...motionMark(held !== null ? `block:${held}` : undefined)}
         onClick={() => dispatch({ type: 'clickCodeSlot', slot: id })}
       >
         {held !== null ? <CodeText>{blockCode(held)}</CodeText> : slotLabels[id]}
@@ -150,7 +153,8 @@ export function PlacementBoard({ state, dispatch }: BoardProps) {
                 )}
                 disabled={used || passed}
                 aria-pressed={state.selectedBlock === block.id}
-                data-motion={used ? undefined : `block:${block.id}`}
+                {...rovingItem()}
+                {...motionMark(used ? undefined : `block:${block.id}`)}
                 onClick={() => dispatch({ type: 'selectBlock', id: block.id })}
               >
                 <span>

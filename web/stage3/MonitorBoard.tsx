@@ -2,6 +2,7 @@ import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { classes } from '../kit/classes';
 import {
   type CheckpointId,
+  type FlagValue,
   checkpointIds,
   checkpointLabel,
   endCheckpoint,
@@ -13,7 +14,8 @@ import {
 import { type UpgradeAction, type UpgradeState, monitorPassed } from './engine';
 import { NumberRow } from './RoundBoard';
 import { Button } from '../kit/Button';
-import { prefersReducedMotion, revealOffset } from '../kit/reveal';
+import { rovingItem } from '../kit/marks';
+import { reveal } from '../kit/reveal';
 import { useRovingFocus } from '../kit/roving';
 import { useStickyClearance } from '../kit/focus';
 
@@ -22,22 +24,30 @@ interface BoardProps {
   dispatch: (action: UpgradeAction) => void;
 }
 
-function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) {
+function Checkpoint({
+  state,
+  dispatch,
+  id,
+  activeSlot,
+}: BoardProps & { id: CheckpointId; activeSlot: RefObject<HTMLButtonElement | null> }) {
   // Eight "取消" buttons alike would be heard alike: each names the checkpoint it clears by its place.
   const position = checkpointIds.indexOf(id) + 1;
   const value = state.flagRecords[id];
   const checked = state.monitorChecked;
   const passed = monitorPassed(state);
   const shown = value === null ? '[]' : `flag = ${value}`;
+  const active = state.activeCheckpoint === id;
   return (
     <div className="monitor-slot-wrap">
       <Button
         className={classes(
           'monitor-slot',
-          state.activeCheckpoint === id && 'is-active',
+          active && 'is-active',
           value !== null && 'is-filled',
           checked && value !== null && (value === expectedFlag(id) ? 'is-right' : 'is-wrong'),
         )}
+        ref={active ? activeSlot : undefined}
+        {...rovingItem(active)}
         aria-label={`${checkpointLabel(id)}：${shown}`}
         disabled={passed}
         onClick={() => dispatch({ type: 'selectCheckpoint', id })}
@@ -47,6 +57,7 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
       {value !== null && !checked && (
         <Button
           className="monitor-slot-cancel"
+          {...rovingItem()}
           aria-label={`取消第 ${position} 个检查点`}
           onClick={() => dispatch({ type: 'cancelCheckpoint', id })}
         >
@@ -57,45 +68,46 @@ function Checkpoint({ state, dispatch, id }: BoardProps & { id: CheckpointId }) 
   );
 }
 
+const flagValues: readonly FlagValue[] = ['true', 'false'];
+
 /** The checkpoints' group says what it holds and how to move in it, since no toolbar role tells that. */
 export const checkpointsName = `${checkpointIds.length} 个 flag 检查点，用方向键在其中移动`;
 
-/** Air kept between the checkpoint being filled and the dock's top edge. */
-const dockGap = 12;
+/**
+ * Air kept above and below the checkpoint being filled: with the room the dock
+ * keeps clear for a focus ring, 12 px stand between it and the dock's top edge.
+ */
+const checkpointAir = 4;
 
 /**
  * The dock holds to the bottom of the window over the rows, so each newly
- * active checkpoint is scrolled, when it has to be, to stand wholly above it.
+ * active checkpoint is brought, when it has to be, to stand wholly above it,
+ * as the page reveals everything: clear of the dock's clearance.
  */
-function useCheckpointAboveDock(board: RefObject<HTMLElement | null>, active: CheckpointId) {
+function useActiveCheckpointShown(slot: RefObject<HTMLElement | null>, active: CheckpointId) {
   const shown = useRef(active);
   useLayoutEffect(() => {
     if (shown.current === active) return;
     shown.current = active;
-    const slot = board.current?.querySelector('.monitor-slot.is-active');
-    const dock = board.current?.querySelector('.flag-choice-dock');
-    if (!slot || !dock) return;
-    const viewport = document.documentElement.clientHeight || window.innerHeight;
-    const offset = revealOffset([slot.getBoundingClientRect()], viewport - dock.getBoundingClientRect().height, dockGap);
-    if (offset !== 0) window.scrollBy({ top: offset, behavior: prefersReducedMotion() ? 'instant' : 'smooth' });
-  }, [board, active]);
+    reveal([slot.current], { margin: checkpointAir });
+  }, [slot, active]);
 }
 
 export function MonitorBoard({ state, dispatch }: BoardProps) {
   // A record that passed its check is final: nothing on the board may rewrite it.
   const passed = monitorPassed(state);
-  const board = useRef<HTMLElement>(null);
-  useCheckpointAboveDock(board, state.activeCheckpoint);
+  const activeSlot = useRef<HTMLButtonElement>(null);
+  useActiveCheckpointShown(activeSlot, state.activeCheckpoint);
   // The eight checkpoints, each with its "取消", are one stop, read in order
   // by either pair of arrows across the rounds' rows; so are the two flag buttons.
   const checkpoints = useRef<HTMLDivElement>(null);
-  useRovingFocus(checkpoints, { items: '.monitor-slot, .monitor-slot-cancel', entry: '.monitor-slot.is-active', orientation: 'both' });
+  useRovingFocus(checkpoints, { orientation: 'both' });
   const flags = useRef<HTMLDivElement>(null);
-  useRovingFocus(flags, { items: '.flag-state-button' });
+  useRovingFocus(flags);
   const dock = useRef<HTMLDivElement>(null);
   useStickyClearance(dock);
   return (
-    <section className="monitor-board monitor-board-slots" ref={board}>
+    <section className="monitor-board monitor-board-slots">
       <div className="monitor-board-title">
         <span>每一轮的监视记录</span>
         <em>开始先清零；发生交换后，结束才变 true</em>
@@ -117,7 +129,7 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
               <div className="monitor-round-label">第 {round.round} 轮</div>
               <div className="monitor-slot-area">
                 <span className="monitor-phase-label">排查开始</span>
-                <Checkpoint state={state} dispatch={dispatch} id={startCheckpoint(round.round)} />
+                <Checkpoint state={state} dispatch={dispatch} id={startCheckpoint(round.round)} activeSlot={activeSlot} />
               </div>
               <div className="monitor-array-area monitor-array-with-change">
                 <span className="monitor-phase-label">数组变化</span>
@@ -126,7 +138,7 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
               </div>
               <div className="monitor-slot-area">
                 <span className="monitor-phase-label">排查结束</span>
-                <Checkpoint state={state} dispatch={dispatch} id={endCheckpoint(round.round)} />
+                <Checkpoint state={state} dispatch={dispatch} id={endCheckpoint(round.round)} activeSlot={activeSlot} />
               </div>
             </div>
           );
@@ -137,12 +149,17 @@ export function MonitorBoard({ state, dispatch }: BoardProps) {
           当前填写：<strong>{checkpointLabel(state.activeCheckpoint)}</strong>
         </div>
         <div ref={flags} className="flag-button-row single-flag-chooser" role="toolbar" aria-label="flag 组件">
-          <Button className="flag-state-button" disabled={passed} onClick={() => dispatch({ type: 'recordFlag', value: 'true' })}>
-            flag = true
-          </Button>
-          <Button className="flag-state-button" disabled={passed} onClick={() => dispatch({ type: 'recordFlag', value: 'false' })}>
-            flag = false
-          </Button>
+          {flagValues.map((value) => (
+            <Button
+              key={value}
+              className="flag-state-button"
+              {...rovingItem()}
+              disabled={passed}
+              onClick={() => dispatch({ type: 'recordFlag', value })}
+            >
+              {`flag = ${value}`}
+            </Button>
+          ))}
         </div>
       </div>
     </section>

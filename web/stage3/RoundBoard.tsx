@@ -3,6 +3,7 @@ import { cells, classes } from '../kit/classes';
 import { digitChoices, endChoice, knownRounds } from './lessonData';
 import { type FillRound, type UpgradeAction, type UpgradeState, level1Solved } from './engine';
 import { Button } from '../kit/Button';
+import { cascadeMark, type MotionMark, motionMark, rovingItem, shortcutMark } from '../kit/marks';
 import { useKeyShortcuts, useRovingFocus } from '../kit/roving';
 
 export function NumberRow({ values }: { values: readonly number[] }) {
@@ -34,15 +35,15 @@ function roundStatus(state: UpgradeState, r: FillRound) {
  * Round 3's numbers are marked where they stand; ending early copies them into
  * round 4 one after another, each sliding down from its place in round 3 (see kit/motion).
  */
-function roundMotion(state: UpgradeState, round: FillRound, index: number) {
-  if (round === 3) return { 'data-motion': `round-3:${index}` };
-  return state.endedEarly ? { 'data-motion': `round-4:${index}`, 'data-motion-from': `round-3:${index}` } : {};
+function roundMotion(state: UpgradeState, round: FillRound, index: number): MotionMark {
+  if (round === 3) return motionMark(`round-3:${index}`);
+  return state.endedEarly ? motionMark(`round-4:${index}`, `round-3:${index}`) : {};
 }
 
 function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound }) {
   const { done, locked, skipped, label, closed } = roundStatus(state, round);
   const slots = useRef<HTMLDivElement>(null);
-  useRovingFocus(slots, { items: '.upgrade-slot', entry: '.is-active' });
+  useRovingFocus(slots);
   return (
     <div className={classes('upgrade-fill-round', done && 'is-done', locked && 'is-locked', skipped && 'is-skipped')}>
       <div className="upgrade-round-head">
@@ -55,7 +56,7 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
         role="toolbar"
         aria-label={`第${round}轮结果`}
         style={cells(state.roundRows[round].length)}
-        data-motion-cascade=""
+        {...cascadeMark}
       >
         {state.roundRows[round].map((entry, index) => {
           const active = !done && !locked && state.activeRound === round && state.activeIndex === index;
@@ -64,6 +65,7 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
             <Button
               key={index}
               className={classes('upgrade-slot', active && 'is-active', entry !== '' && 'is-filled')}
+              {...rovingItem(active)}
               disabled={closed}
               // The name carries what the position shows, so it is heard as well as seen.
               aria-label={entry === '' ? place : `${place}：${entry}`}
@@ -87,7 +89,7 @@ function RoundPanel({ state, dispatch, round }: BoardProps & { round: FillRound 
 export function RoundBoard({ state, dispatch }: BoardProps) {
   const solved = level1Solved(state);
   const choices = useRef<HTMLDivElement>(null);
-  useRovingFocus(choices, { items: '.upgrade-choice' });
+  useRovingFocus(choices);
   // Typing a digit anywhere on the level chooses it, as its button would.
   const board = useRef<HTMLElement>(null);
   useKeyShortcuts(board);
@@ -127,7 +129,8 @@ export function RoundBoard({ state, dispatch }: BoardProps) {
                   className={classes('upgrade-choice', isEnd && 'end-choice')}
                   disabled={solved || endLocked}
                   title={endLocked ? '先完整排查第 3 轮以后再结束排序' : undefined}
-                  aria-keyshortcuts={isEnd ? undefined : String(choice)}
+                  {...rovingItem()}
+                  {...shortcutMark(isEnd ? undefined : String(choice))}
                   onClick={() => dispatch({ type: 'chooseDigit', choice })}
                 >
                   {choice}

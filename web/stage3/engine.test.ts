@@ -136,7 +136,9 @@ describe('level 1: filling rounds 3 and 4', () => {
     const after = play(before, action);
     expect(after.fillFeedback).toEqual({ state: 'wrong', title, text });
     // The refusal is a verdict, so it is counted; the answer itself stands.
-    expect({ ...after, fillFeedback: before.fillFeedback, answersJudged: before.answersJudged }).toEqual(before);
+    expect({ ...after, fillFeedback: before.fillFeedback, answersJudged: before.answersJudged, messagesSaid: before.messagesSaid }).toEqual(
+      before,
+    );
   });
 
   it('moves the cursor to a chosen position', () => {
@@ -476,7 +478,8 @@ describe('ways back and the restart', () => {
     [4, atLevel4],
   ])('from level %i one level back, with nothing else changed', (level, reach) => {
     const s = reach();
-    expect(play(s, { type: 'goBack' })).toEqual({ ...s, currentLevel: level - 1 });
+    // The level shown again puts its own message in afresh.
+    expect(play(s, { type: 'goBack' })).toEqual({ ...s, currentLevel: level - 1, messagesSaid: s.messagesSaid + 1 });
   });
 
   it('a solved earlier level still offers its way forward after going back', () => {
@@ -492,6 +495,7 @@ describe('ways back and the restart', () => {
     expect(s).toEqual({
       ...initialState(),
       answersJudged: summary.answersJudged,
+      messagesSaid: summary.messagesSaid + 1,
       fillFeedback: { state: 'idle', title: '重新挑战', text: '从第 3 轮以后开始，重新判断数组是否还会变化。' },
     });
   });
@@ -520,5 +524,21 @@ describe('the count of judged answers', () => {
     ['a click the solved level ignores', level1EndedEarly(), digits(3)[0], 0],
   ])('%s counts %i', (_, state, action, judged) => {
     expect(judgedBy(state, action)).toBe(judged);
+  });
+});
+
+describe('the count of messages put in', () => {
+  const saidBy = (state: UpgradeState, action: UpgradeAction) => reduce(state, action).messagesSaid - state.messagesSaid;
+
+  it.each<[string, UpgradeState, UpgradeAction, number]>([
+    ['a number placed', initialState(), digits(3)[0], 1],
+    ['the same number on a wrong row again, in the same words', play(initialState(), ...digits(3, 5, 6, 8, 7)), digits(7)[0], 1],
+    ['a flag recorded', atLevel2(), { type: 'recordFlag', value: 'true' }, 1],
+    ['a checkpoint chosen, which says nothing new', atLevel2(), { type: 'selectCheckpoint', id: '2-end' }, 0],
+    ['a block taken in hand, which says nothing new', atLevel4(), { type: 'selectBlock', id: 'swap' }, 0],
+    ['going back, to the level before and its message', level2Passed(), { type: 'goBack' }, 1],
+    ['a click the solved level ignores', level1EndedEarly(), digits(3)[0], 0],
+  ])('%s counts %i', (_, state, action, said) => {
+    expect(saidBy(state, action)).toBe(said);
   });
 });

@@ -63,6 +63,11 @@ export interface UpgradeState {
    * each one is news to the page, which brings it into view.
    */
   answersJudged: number;
+  /**
+   * Messages the level's panel has put in on this visit: each new one, even
+   * in the words of the last, is read out afresh.
+   */
+  messagesSaid: number;
 }
 
 const feedback = (state: FeedbackState, title: string, text: string): UpgradeFeedback => ({ state, title, text });
@@ -118,6 +123,7 @@ export function initialState(): UpgradeState {
     ...noPosition(level3Entry),
     ...emptyCodeBoard(level4Entry),
     answersJudged: 0,
+    messagesSaid: 0,
   };
 }
 
@@ -381,8 +387,11 @@ const judging = new Set<UpgradeAction['type']>(['chooseDigit', 'selectRoundSlot'
 
 export function reduce(s: UpgradeState, action: UpgradeAction): UpgradeState {
   const next = apply(s, action);
-  if (next === s || !judging.has(action.type) || levelFeedback(next)?.state === 'idle') return next;
-  return { ...next, answersJudged: s.answersJudged + 1 };
+  if (next === s) return next;
+  const message = levelFeedback(next);
+  const said = message === levelFeedback(s) ? s.messagesSaid : s.messagesSaid + 1;
+  const judged = judging.has(action.type) && message?.state !== 'idle';
+  return { ...next, answersJudged: s.answersJudged + (judged ? 1 : 0), messagesSaid: said };
 }
 
 function apply(s: UpgradeState, action: UpgradeAction): UpgradeState {
@@ -459,6 +468,7 @@ function apply(s: UpgradeState, action: UpgradeAction): UpgradeState {
       return {
         ...initialState(),
         answersJudged: s.answersJudged,
+        messagesSaid: s.messagesSaid,
         fillFeedback: feedback('idle', '重新挑战', '从第 3 轮以后开始，重新判断数组是否还会变化。'),
       };
   }

@@ -7,6 +7,7 @@
 import { useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { classes } from '../kit/classes';
+import { motionMark } from '../kit/marks';
 import { MotionScope } from '../kit/motion';
 import { shutOutside, wrapTab } from './modal';
 import { parseNumbers } from './numbers';
@@ -203,7 +204,7 @@ export function TracePlayer({ program, text, array, onClose }: TracePlayerProps)
                         step.pair !== null && step.pair.includes(k) && 'is-compared',
                         k >= step.lockedFrom && 'is-locked',
                       )}
-                      data-motion={`trace:${step.origins[k]}`}
+                      {...motionMark(`trace:${step.origins[k]}`)}
                     >
                       {value}
                     </span>
