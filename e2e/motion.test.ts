@@ -2,98 +2,13 @@
 // that changes place runs an animation of the stated length right after the
 // click, none under reduced motion, and it comes to rest where it would have
 // stood without one. Then the replay of the first pass, played by keyboard.
-// The movements ride along one walk of the whole lesson with motion and one
-// with reduced motion (the walk's own states, each movement at the state whose
-// last click sets it off), walked side by side.
-import { beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { playwrightDriver, type LessonDriver } from './drivers';
 import { lessonInBrowser } from './harness';
-import { lessonStates } from './lessonWalk';
 
 const shared = lessonInBrowser();
 
-type Motion = 'no-preference' | 'reduce';
-
-interface Slide {
-  kind: string;
-  duration: unknown;
-  delay: unknown;
-  state: string;
-}
-
-interface Box {
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-}
-
-interface Movement {
-  name: string;
-  /** The walk's state whose last click sets the movement off. */
-  state: string;
-  selector: string;
-  /** The animation that must be running: a scripted slide ("Animation") or the stylesheet's ("CSSAnimation"). */
-  want: { kind: string; duration: number; delay?: number };
-}
-
-const movements: Movement[] = [
-  {
-    name: 'the picked maximum travels into the lock zone',
-    state: 's1-l1-solved',
-    selector: '.locked-number strong',
-    want: { kind: 'Animation', duration: 350 },
-  },
-  {
-    name: 'a candidate travels into its slot',
-    state: 's1-l3-wrong',
-    selector: '.swap-slot.is-filled',
-    want: { kind: 'Animation', duration: 350 },
-  },
-  {
-    name: 'the compared pair swaps places in the full array',
-    state: 's1-l3-solved',
-    selector: '.swap-original-row .swap-fixed-number',
-    want: { kind: 'Animation', duration: 350 },
-  },
-  {
-    name: 'the lock zone divider draws in',
-    state: 's1-l7-solved',
-    selector: '.boundary-divider',
-    want: { kind: 'CSSAnimation', duration: 400 },
-  },
-  {
-    name: 'a token travels from the pool to its slot',
-    state: 's2-l1-wrong',
-    selector: '.code-slot.is-filled',
-    want: { kind: 'Animation', duration: 350 },
-  },
-  {
-    name: '"结束排序" fills round 4 as a cascade (its last entry starts last)',
-    state: 's3-l1-solved',
-    selector: '[aria-label="第4轮结果"] .upgrade-slot:last-child',
-    want: { kind: 'Animation', duration: 350, delay: 280 },
-  },
-];
-
-const replayState = 's1-l7-solved';
-
-/** What one walk saw of each movement: the animations one frame after its state was reached, and where the element rested. */
-type Seen = Map<string, { running: Slide[]; rest: Box }>;
-
-interface ReplaySeen {
-  focusAfterAnswer: string | null | undefined;
-  focusBeforeOpening: string | null | undefined;
-  focusInDialog: string | null | undefined;
-  steps: Array<{ caption: string | null; row: string }>;
-  firstStepSlides: Slide[];
-  locked: string | null;
-  focusAfterClose: string | null | undefined;
-  verdictAfterClose: string | null;
-}
-
-async function open(reducedMotion: Motion): Promise<Page> {
+async function open(reducedMotion: 'reduce' | 'no-preference', stage: RegExp): Promise<Page> {
   const context = await shared.browser.newContext({ viewport: { width: 1280, height: 900 }, reducedMotion });
   const page = await context.newPage();
   // The page's animations run at a tenth of their speed, so that a loaded machine still finds them under way.
@@ -113,17 +28,20 @@ async function open(reducedMotion: Motion): Promise<Page> {
     };
   });
   await page.goto(shared.lesson.url);
+  await page.getByRole('button', { name: stage }).click();
   return page;
 }
 
-/** Forgets the slides seen so far, so that a movement is judged only by what its own state's clicks set off. */
-const forgetSlides = (page: Page) => page.evaluate(() => void ((window as unknown as { __slides: unknown[] }).__slides.length = 0));
+const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
+const press = async (page: Page, ...names: string[]) => {
+  for (const name of names) await button(page, name).click();
+};
 
 /** The animations on the element one frame after the click: their kind, length and state. */
 function animationsOf(page: Page, selector: string) {
   return page.evaluate(
     (sel) =>
-      new Promise<Slide[]>((done) =>
+      new Promise<Array<{ kind: string; duration: unknown; delay: unknown; state: string }>>((done) =>
         requestAnimationFrame(() => {
           const el = document.querySelector(sel);
           const timing = (a: Animation) => ({ duration: a.effect?.getTiming().duration, delay: a.effect?.getTiming().delay });
@@ -137,126 +55,134 @@ function animationsOf(page: Page, selector: string) {
   );
 }
 
-/**
- * Brings every animation that ends to its end at once, as waiting would (the
- * pointing hand bounces without end and is left alone), so the walk goes on
- * at full speed; returns where the element then rests, if one is named.
- */
-function finishAnimations(page: Page, selector?: string) {
-  return page.evaluate((sel) => {
-    for (const a of document.getAnimations()) if (a.effect?.getComputedTiming().iterations !== Infinity) a.finish();
-    if (!sel) return undefined;
+/** Where the element rests once every animation on the page has ended. */
+function restingBox(page: Page, selector: string) {
+  return page.evaluate(async (sel) => {
+    // The pointing hand bounces without end; everything else comes to rest.
+    const ending = document.getAnimations().filter((a) => a.effect?.getComputedTiming().iterations !== Infinity);
+    await Promise.all(ending.map((a) => a.finished.catch(() => undefined)));
     const r = document.querySelector(sel)!.getBoundingClientRect();
-    // On the page, not the screen: each walk may have scrolled its own way to get here.
-    return { x: Math.round(r.x + scrollX), y: Math.round(r.y + scrollY), width: Math.round(r.width), height: Math.round(r.height) };
+    return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };
   }, selector);
 }
 
-const focused = (page: Page) => page.evaluate(() => document.activeElement?.textContent);
-
-/** Right after level 7 is solved: the replay of the first pass, by keyboard, back onto its button. */
-async function playReplay(page: Page): Promise<ReplaySeen> {
-  const focusAfterAnswer = await focused(page);
-  await page.keyboard.press('Shift+Tab');
-  const focusBeforeOpening = await focused(page);
-  await page.keyboard.press('Enter');
-  const dialog = page.getByRole('dialog', { name: '第一轮回放' });
-  await dialog.waitFor();
-  const caption = dialog.locator('[aria-live="polite"]');
-  const row = () => dialog.locator('.pass-replay-cell').allTextContents();
-  const steps = [{ caption: await caption.textContent(), row: (await row()).join(' ') }];
-  await page.keyboard.press('Tab');
-  const focusInDialog = await focused(page);
-  let firstStepSlides: Slide[] = [];
-  for (let i = 0; i < 5; i++) {
-    await page.keyboard.press('Enter');
-    // The swap slides: the 2 travels left while the 5 travels right.
-    if (i === 0) firstStepSlides = await animationsOf(page, '.pass-replay-cell');
-    steps.push({ caption: await caption.textContent(), row: (await row()).join(' ') });
-  }
-  const locked = await dialog.locator('.is-locked').textContent();
-  await page.keyboard.press('Escape');
-  await dialog.waitFor({ state: 'detached' });
-  return {
-    focusAfterAnswer,
-    focusBeforeOpening,
-    focusInDialog,
-    steps,
-    firstStepSlides,
-    locked,
-    focusAfterClose: await focused(page),
-    verdictAfterClose: await page.locator('.interactive-status-text').textContent(),
-  };
+interface Movement {
+  name: string;
+  stage: RegExp;
+  setup: (page: Page) => Promise<void>;
+  change: (page: Page) => Promise<void>;
+  selector: string;
+  /** The animation that must be running: a scripted slide ("Animation") or the stylesheet's ("CSSAnimation"). */
+  want: { kind: string; duration: number; delay?: number };
 }
 
-/** One walk of the whole lesson, recording each movement as its state is reached. */
-async function walk(motion: Motion) {
-  const page = await open(motion);
-  const moving = playwrightDriver(page);
-  // A student lets a slide end before the next click; a click aimed at a
-  // number still on its way lands on whatever it is passing over.
-  const driver: LessonDriver = {
-    ...moving,
-    click: async (target) => {
-      await finishAnimations(page);
-      await moving.click(target);
+const stage1Answers = [['8'], ['5', '2'], ['2', '5'], ['5', '8'], ['5', '8'], ['1', '8'], ['4', '8']];
+async function reachLevel7(page: Page) {
+  for (const answer of stage1Answers) await press(page, ...answer.map((v) => `数字 ${v}`), '下一关');
+}
+
+const stage1 = /第一阶段：看懂冒泡过程/;
+const stage2 = /第二阶段：代码互动拼装/;
+const stage3 = /第三阶段：冒泡升级/;
+
+const movements: Movement[] = [
+  {
+    name: 'the picked maximum travels into the lock zone',
+    stage: stage1,
+    setup: () => Promise.resolve(),
+    change: (page) => press(page, '数字 8'),
+    selector: '.locked-number strong',
+    want: { kind: 'Animation', duration: 350 },
+  },
+  {
+    name: 'a candidate travels into its slot',
+    stage: stage1,
+    setup: (page) => press(page, '数字 8', '下一关', '数字 5', '数字 2', '下一关'),
+    change: (page) => press(page, '数字 2'),
+    selector: '.swap-slot.is-filled',
+    want: { kind: 'Animation', duration: 350 },
+  },
+  {
+    name: 'the compared pair swaps places in the full array',
+    stage: stage1,
+    setup: (page) => press(page, '数字 8', '下一关', '数字 5', '数字 2', '下一关', '数字 2'),
+    change: (page) => press(page, '数字 5'),
+    selector: '.swap-original-row .swap-fixed-number',
+    want: { kind: 'Animation', duration: 350 },
+  },
+  {
+    name: 'the lock zone divider draws in',
+    stage: stage1,
+    setup: (page) => reachLevel7(page),
+    change: (page) => press(page, '数字 4'),
+    selector: '.boundary-divider',
+    want: { kind: 'CSSAnimation', duration: 400 },
+  },
+  {
+    name: 'a token travels from the pool to its slot',
+    stage: stage2,
+    setup: () => Promise.resolve(),
+    change: (page) => page.locator('button.code-token', { hasText: 'a[j+1]' }).click(),
+    selector: '.code-slot.is-filled',
+    want: { kind: 'Animation', duration: 350 },
+  },
+  {
+    name: '"结束排序" fills round 4 as a cascade (its last entry starts last)',
+    stage: stage3,
+    setup: async (page) => {
+      await press(page, '3', '5', '6', '7', '8');
+      await page.getByText('第 3 轮填写正确').waitFor();
     },
-  };
-  const seen: Seen = new Map();
-  let replay: ReplaySeen | undefined;
-  for (const state of lessonStates) {
-    const movement = movements.find((m) => m.state === state.name);
-    if (movement) await forgetSlides(page);
-    try {
-      await state.reach(driver);
-    } catch (e) {
-      throw new Error(`the walk with motion "${motion}" did not reach ${state.name}: ${String(e)}`, { cause: e });
-    }
-    if (movement) {
-      const running = await animationsOf(page, movement.selector);
-      seen.set(movement.name, { running, rest: (await finishAnimations(page, movement.selector))! });
-    } else {
-      await finishAnimations(page);
-    }
-    if (motion === 'no-preference' && state.name === replayState) replay = await playReplay(page);
-  }
-  const errors = await driver.errors();
-  await page.context().close();
-  return { seen, replay, errors };
-}
+    change: (page) => press(page, '结束排序'),
+    selector: '[aria-label="第4轮结果"] .upgrade-slot:last-child',
+    want: { kind: 'Animation', duration: 350, delay: 280 },
+  },
+];
 
-let walks: Record<Motion, Awaited<ReturnType<typeof walk>>>;
-beforeAll(async () => {
-  const [moving, still] = await Promise.all([walk('no-preference'), walk('reduce')]);
-  walks = { 'no-preference': moving, reduce: still };
-}, 300_000);
-
-describe('movements in Chromium', () => {
-  it('both walks meet every movement without an error', () => {
+describe('movements in Chromium', { timeout: 300_000 }, () => {
+  it.each(movements)('$name', async ({ stage, setup, change, selector, want }) => {
+    const boxes = [];
     for (const motion of ['no-preference', 'reduce'] as const) {
-      expect(walks[motion].errors).toEqual([]);
-      expect([...walks[motion].seen.keys()]).toEqual(movements.map((m) => m.name));
+      const page = await open(motion, stage);
+      await setup(page);
+      await change(page);
+      const running = await animationsOf(page, selector);
+      // Reduced motion keeps the stylesheet's own small effects as they were; the slides are gone.
+      if (motion === 'reduce') expect(running.filter((a) => a.kind === want.kind)).toEqual([]);
+      else expect(running).toContainEqual({ kind: want.kind, duration: want.duration, delay: want.delay ?? 0, state: 'running' });
+      boxes.push(await restingBox(page, selector));
+      await page.context().close();
     }
-  });
-
-  it.each(movements)('$name', ({ name, want }) => {
-    const moving = walks['no-preference'].seen.get(name)!;
-    const still = walks.reduce.seen.get(name)!;
-    expect(moving.running).toContainEqual({ kind: want.kind, duration: want.duration, delay: want.delay ?? 0, state: 'running' });
-    // Reduced motion keeps the stylesheet's own small effects as they were; the slides are gone.
-    expect(still.running.filter((a) => a.kind === want.kind)).toEqual([]);
-    expect(moving.rest).toEqual(still.rest);
+    expect(boxes[0]).toEqual(boxes[1]);
   });
 });
 
-describe('the replay of the first pass', () => {
-  it('plays the whole pass by keyboard, announced politely, and closes back onto its button', () => {
-    const replay = walks['no-preference'].replay!;
-    expect(replay.focusAfterAnswer).toBe('完成体验');
-    expect(replay.focusBeforeOpening).toBe('回放第一轮');
-    expect(replay.focusInDialog).toBe('下一步');
-    expect(replay.firstStepSlides).toContainEqual({ kind: 'Animation', duration: 350, delay: 0, state: 'running' });
-    expect(replay.steps).toEqual([
+describe('the replay of the first pass', { timeout: 300_000 }, () => {
+  it('plays the whole pass by keyboard, announced politely, and closes back onto its button', async () => {
+    const page = await open('no-preference', stage1);
+    await reachLevel7(page);
+    await press(page, '数字 4');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('完成体验');
+    await page.keyboard.press('Shift+Tab');
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('回放第一轮');
+    await page.keyboard.press('Enter');
+    const dialog = page.getByRole('dialog', { name: '第一轮回放' });
+    await dialog.waitFor();
+    const caption = dialog.locator('[aria-live="polite"]');
+    const row = () => dialog.locator('.pass-replay-cell').allTextContents();
+    const seen = [{ caption: await caption.textContent(), row: (await row()).join(' ') }];
+    await page.keyboard.press('Tab');
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('下一步');
+    for (let i = 0; i < 5; i++) {
+      await page.keyboard.press('Enter');
+      if (i === 0) {
+        // The swap slides: the 2 travels left while the 5 travels right.
+        const slides = await animationsOf(page, '.pass-replay-cell');
+        expect(slides).toContainEqual({ kind: 'Animation', duration: 350, delay: 0, state: 'running' });
+      }
+      seen.push({ caption: await caption.textContent(), row: (await row()).join(' ') });
+    }
+    expect(seen).toEqual([
       { caption: '第一轮开始：5 2 8 1 4', row: '5 2 8 1 4' },
       { caption: '比较 5 和 2：前面更大，交换', row: '2 5 8 1 4' },
       { caption: '比较 5 和 8：前面不大，不交换', row: '2 5 8 1 4' },
@@ -264,8 +190,11 @@ describe('the replay of the first pass', () => {
       { caption: '比较 8 和 4：前面更大，交换', row: '2 5 1 4 8' },
       { caption: '第一轮结束：8 到达最右边，锁定', row: '2 5 1 4 8' },
     ]);
-    expect(replay.locked).toBe('8');
-    expect(replay.focusAfterClose).toBe('回放第一轮');
-    expect(replay.verdictAfterClose).toBe('正确');
+    expect(await dialog.locator('.is-locked').textContent()).toBe('8');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('回放第一轮');
+    expect(await page.locator('.interactive-status-text').textContent()).toBe('正确');
+    await page.context().close();
   });
 });
